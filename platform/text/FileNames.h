@@ -1,0 +1,42 @@
+#pragma once
+// File-name routines on code page 932 paths. Splitting steps over double-byte
+// characters, so a second byte 0x5C is never taken for a delimiter.
+// Native paths use '/'. The file system is reached with the name converted to
+// UTF-8; a name that cannot be converted is treated as not existing.
+#include "AnsiString.h"
+
+#include <optional>
+#include <string>
+
+// Index of the last byte of `s` that is one of `delimiters` and not a second
+// byte, or npos.
+std::size_t LastDelimiter(const AnsiString& s, const char* delimiters);
+
+// Native delimiter of this platform's paths.
+inline constexpr char PathDelimiter = '/';
+// Delimiters of a path as written by either platform: '/', '\\' and ':'.
+inline constexpr const char* AnyPathDelimiters = "/\\:";
+
+AnsiString ExtractFilePath(const AnsiString& path); // folder with its trailing delimiter
+AnsiString ExtractFileDir(const AnsiString& path);  // folder without it, except at the root
+AnsiString ExtractFileName(const AnsiString& path); // after the last delimiter
+AnsiString ExtractFileExt(const AnsiString& path);  // from the last '.' of the name, "" if none
+// Replaces the extension of the name part (appends when there is none).
+AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& extension);
+// The name after the last '/', '\\' or ':' (a path from Windows or Linux).
+AnsiString ExtractForeignFileName(const AnsiString& path);
+
+// Path converted for the operating system, or nullopt when it cannot be.
+std::optional<std::string> NativePath(const AnsiString& path);
+// A path received from the operating system (UTF-8), or nullopt when code page
+// 932 cannot hold it.
+std::optional<AnsiString> FromNativePath(const std::string& native);
+
+bool FileExists(const AnsiString& path); // false for a folder
+bool DeleteFile(const AnsiString& path);
+// When `path` does not exist, looks once in its folder for a file whose name
+// differs only in the case of ASCII letters; returns the path to use.
+AnsiString ResolveFileIgnoringCase(const AnsiString& path);
+
+// Folder of the running executable, with its trailing delimiter.
+AnsiString ExecutableFolder();
