@@ -5,6 +5,5 @@
 
 AnsiString ApplicationHelpFile();
 void SetApplicationHelpFile(const AnsiString& path);
-// Handle of the application's own top-level window (the main window's native
-// id once it exists, else null).
+// Handle of the application object's own hidden top-level window.
 void* ApplicationWindowHandle();
