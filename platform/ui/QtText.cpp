@@ -11,3 +11,9 @@ std::optional<AnsiString> FromQString(const QString& text) {
 }
 
 bool IsCp932Representable(const QString& text) { return FromQString(text).has_value(); }
+
+AnsiString AnsiText(const char* utf8) {
+    auto converted = Utf8ToCp932(utf8);
+    Q_ASSERT_X(converted, "AnsiText", utf8);
+    return converted.value_or(AnsiString());
+}

@@ -65,10 +65,9 @@ std::optional<AnsiString> ScriptedUi::OnFileDialog(const FileDialogRequest& requ
 }
 
 AnsiString Sjis(const char* utf8) {
-    auto converted = Utf8ToCp932(utf8);
-    if (!converted)
+    if (!Utf8ToCp932(utf8))
         qFatal("test literal not representable in code page 932: %s", utf8);
-    return *converted;
+    return AnsiText(utf8);
 }
 
 QString Utf8(const char* utf8) { return QString::fromUtf8(utf8); }
