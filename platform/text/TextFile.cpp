@@ -1,0 +1,258 @@
+#include "TextFile.h"
+
+#include "FileNames.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t BlockSize = 1 << 16;
+constexpr char EndOfFileMark = '\x1A';
+
+int OpenNoInterrupt(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// Appends [begin, end) to `line` without its CR bytes.
+void AppendWithoutCr(AnsiString& line, const char* begin, const char* end) {
+    while (begin < end) {
+        const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
+        const char* stop = cr ? static_cast<const char*>(cr) : end;
+        line.append(begin, stop);
+        begin = stop + (cr ? 1 : 0);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- reading
+
+struct TextLineReader::Impl {
+    int fd = -1;
+    std::vector<char> buffer = std::vector<char>(BlockSize);
+    std::size_t pos = 0;
+    std::size_t filled = 0;
+    bool atEnd = false; // end of the file or a 0x1A byte seen
+    bool failed = false;
+
+    // Makes bytes available in the buffer; false when there are none left.
+    bool Fill() {
+        if (pos < filled)
+            return true;
+        if (atEnd || fd < 0)
+            return false;
+        pos = filled = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            if (n > 0) {
+                filled = static_cast<std::size_t>(n);
+                return true;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            failed = n < 0;
+            atEnd = true;
+            return false;
+        }
+    }
+};
+
+TextLineReader::TextLineReader() : d(std::make_unique<Impl>()) {}
+
+TextLineReader::~TextLineReader() {
+    Close();
+}
+
+bool TextLineReader::Open(const AnsiString& path) {
+    Close();
+    d->pos = d->filled = 0;
+    d->atEnd = d->failed = false;
+    const std::optional<std::string> native = NativePath(path);
+    if (!native || native->empty())
+        return false;
+    d->fd = OpenNoInterrupt(native->c_str(), O_RDONLY);
+    return d->fd >= 0;
+}
+
+bool TextLineReader::ReadLine(AnsiString& line) {
+    line.clear();
+    bool anyByte = false; // something (even a lone CR) stands after the last line break
+    while (d->Fill()) {
+        const char* begin = d->buffer.data() + d->pos;
+        const char* limit = d->buffer.data() + d->filled;
+        const void* mark =
+            std::memchr(begin, EndOfFileMark, static_cast<std::size_t>(limit - begin));
+        if (mark) {
+            limit = static_cast<const char*>(mark);
+            d->atEnd = true;
+            d->filled = static_cast<std::size_t>(limit - d->buffer.data());
+        }
+        const void* lf = std::memchr(begin, '\n', static_cast<std::size_t>(limit - begin));
+        const char* stop = lf ? static_cast<const char*>(lf) : limit;
+        anyByte = anyByte || stop > begin || lf;
+        AppendWithoutCr(line, begin, stop);
+        d->pos = static_cast<std::size_t>(stop - d->buffer.data()) + (lf ? 1 : 0);
+        if (lf)
+            return true;
+    }
+    return anyByte && !d->failed;
+}
+
+bool TextLineReader::Failed() const {
+    return d->failed;
+}
+
+void TextLineReader::Close() {
+    CloseFd(d->fd);
+}
+
+// ---------------------------------------------------------------- writing
+
+struct AtomicTextWriter::Impl {
+    int fd = -1;
+    std::string target;    // native path of the file to replace
+    std::string temporary; // native path of the file being written
+    std::string pending;   // bytes not yet handed to the system
+    bool failed = false;
+
+    bool Flush() {
+        std::size_t done = 0;
+        while (!failed && done < pending.size()) {
+            const ssize_t n = ::write(fd, pending.data() + done, pending.size() - done);
+            if (n > 0)
+                done += static_cast<std::size_t>(n);
+            else if (!(n < 0 && errno == EINTR))
+                failed = true;
+        }
+        pending.clear();
+        return !failed;
+    }
+
+    void RemoveTemporary() {
+        CloseFd(fd);
+        if (!temporary.empty())
+            ::unlink(temporary.c_str());
+        temporary.clear();
+    }
+};
+
+namespace {
+
+std::string FolderOf(const std::string& nativePath) {
+    const std::size_t slash = nativePath.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : nativePath.substr(0, slash);
+}
+
+std::string NameOf(const std::string& nativePath) {
+    const std::size_t slash = nativePath.rfind('/');
+    return slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+}
+
+// A name in the target's folder that nobody else uses: the file is created
+// with O_EXCL, so an existing file is never reused.
+int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& temporary) {
+    static std::atomic<unsigned> counter{0};
+    const std::string folder = FolderOf(target);
+    const std::string stem = (folder == "/" ? folder : folder + "/") + "." + NameOf(target) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = stem + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        const int fd = OpenNoInterrupt(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            if (fd < 0)
+                temporary.clear();
+            return fd;
+        }
+    }
+    temporary.clear();
+    return -1;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = OpenNoInterrupt(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+AtomicTextWriter::AtomicTextWriter() : d(std::make_unique<Impl>()) {}
+
+AtomicTextWriter::~AtomicTextWriter() {
+    Discard();
+}
+
+bool AtomicTextWriter::Open(const AnsiString& target) {
+    Discard();
+    d->failed = false;
+    const std::optional<std::string> native = NativePath(target);
+    if (!native || native->empty() || native->back() == '/')
+        return false;
+    d->target = *native;
+
+    // An existing target must be a writable file; its permissions carry over.
+    mode_t mode = 0666;
+    struct stat info {};
+    if (::stat(d->target.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode) || ::access(d->target.c_str(), W_OK) != 0)
+            return false;
+        mode = info.st_mode & 07777;
+    }
+    d->fd = CreateTemporaryBeside(d->target, mode, d->temporary);
+    if (d->fd < 0)
+        return false;
+    if (mode != 0666)
+        ::fchmod(d->fd, mode);
+    d->pending.reserve(BlockSize);
+    return true;
+}
+
+bool AtomicTextWriter::WriteLine(const AnsiString& line) {
+    if (d->fd < 0 || d->failed)
+        return false;
+    d->pending.append(line);
+    d->pending.append("\r\n");
+    return d->pending.size() < BlockSize || d->Flush();
+}
+
+bool AtomicTextWriter::Commit() {
+    if (d->fd < 0)
+        return false;
+    bool ok = d->Flush() && ::fsync(d->fd) == 0;
+    ok = (::close(d->fd) == 0) && ok;
+    d->fd = -1;
+    ok = ok && ::rename(d->temporary.c_str(), d->target.c_str()) == 0;
+    if (!ok) {
+        d->RemoveTemporary();
+        return false;
+    }
+    d->temporary.clear();
+    SyncFolder(FolderOf(d->target));
+    return true;
+}
+
+void AtomicTextWriter::Discard() {
+    d->RemoveTemporary();
+    d->pending.clear();
+}
