@@ -1,0 +1,179 @@
+#include "TextureDataTable.h"
+
+#include "platform/text/CommaText.h"
+#include "platform/text/Encoding.h"
+#include "platform/text/FileNames.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/TextFile.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr std::size_t ColumnCount = 10;
+
+// Where the textures of a table are looked for: beside the table file,
+// whatever folder the record line names.
+class TextureFolder {
+public:
+    explicit TextureFolder(const AnsiString& tableFile) : prefix(ExtractFileDir(tableFile)) {
+        // A bare file name means the current folder, not the root.
+        if (!prefix.empty() && prefix.back() != PathDelimiter)
+            prefix += PathDelimiter;
+    }
+    AnsiString PathOf(const AnsiString& recordedPath) const {
+        return prefix + ExtractForeignFileName(recordedPath);
+    }
+
+private:
+    AnsiString prefix;
+};
+
+bool ReadByCount(const AnsiString& text, bool& byCount) {
+    std::int32_t code = 0;
+    if (!TryReadInt(text, code))
+        return false;
+    byCount = code != 1;
+    return true;
+}
+
+bool ReadUnitPrice(const AnsiString& text, char separator, double& price) {
+    if (text.empty()) {
+        price = 0;
+        return true;
+    }
+    return TryReadFileReal(text, separator, price);
+}
+
+// Converts the values of one record line; false when a value does not convert.
+bool ReadRecord(const std::vector<AnsiString>& values, const TextureFolder& folder,
+                TTextureInfo& record) {
+    if (values.size() < ColumnCount)
+        return false;
+    const char separator = DecimalSeparator();
+    if (!ReadByCount(values[2], record.ByCount) ||
+        !TryReadFileReal(values[3], separator, record.RealSize) ||
+        !TryReadInt(values[4], record.SheetCount) ||
+        !ReadUnitPrice(values[8], separator, record.UnitPrice))
+        return false;
+    record.MethodName = values[0];
+    record.TextureFile = folder.PathOf(values[1]);
+    record.MakerName = values[5];
+    record.TelephoneNo = values[6];
+    record.URL = values[7];
+    record.Notice = values[9];
+    return true;
+}
+
+void AppendQuoted(AnsiString& line, const AnsiString& value) {
+    if (!line.empty())
+        line += ',';
+    line += QuoteValue(value);
+}
+
+} // namespace
+
+int TTextureDataTable::Count() const {
+    return static_cast<int>(records.size());
+}
+
+TTextureInfo* TTextureDataTable::Items(int Index) const {
+    if (Index < 0 || Index >= Count())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
+    return records[static_cast<std::size_t>(Index)].get();
+}
+
+void TTextureDataTable::Clear() {
+    records.clear();
+}
+
+void TTextureDataTable::AddTexture(const AnsiString& MethodName, const AnsiString& TextureFile,
+                                   bool ByCount, double RealSize, int32_t SheetCount,
+                                   const AnsiString& MakerName, const AnsiString& TelephoneNo,
+                                   const AnsiString& URL, double UnitPrice,
+                                   const AnsiString& Notice) {
+    auto record = std::make_unique<TTextureInfo>();
+    record->MethodName = MethodName;
+    record->TextureFile = TextureFile;
+    record->ByCount = ByCount;
+    record->RealSize = RealSize;
+    record->SheetCount = SheetCount;
+    record->MakerName = MakerName;
+    record->TelephoneNo = TelephoneNo;
+    record->URL = URL;
+    record->UnitPrice = UnitPrice;
+    record->Notice = Notice;
+    records.push_back(std::move(record));
+}
+
+int TTextureDataTable::LoadFromFile(const AnsiString& FileName) {
+    if (!FileExists(FileName))
+        return TableFileMissing;
+    Clear();
+
+    TextLineReader reader;
+    if (!reader.Open(FileName))
+        return TableReadFailed;
+    AnsiString line;
+    if (!reader.ReadLine(line))
+        return reader.Failed() ? TableReadFailed : TableNotATable;
+    if (!SameTextAscii(line, TextureTableIdentification))
+        return TableNotATable;
+    if (!reader.ReadLine(line)) // the header line, skipped unread
+        return reader.Failed() ? TableReadFailed : TableLoaded;
+
+    const TextureFolder folder(FileName);
+    std::vector<AnsiString> values;
+    TTextureInfo record;
+    while (reader.ReadLine(line)) {
+        SplitCommaText(line, values);
+        if (!ReadRecord(values, folder, record))
+            return TableReadFailed;
+        records.push_back(std::make_unique<TTextureInfo>(record));
+    }
+    return reader.Failed() ? TableReadFailed : TableLoaded;
+}
+
+const AnsiString& TextureTableHeaderLine() {
+    static const AnsiString header =
+        Utf8ToCp932("左から、[工法名]、[テクスチャ]、[貼付形式]、[サイズ]、[枚数]、[メーカー名]、"
+                    "[問合せ電話]、[ホームページ]、[標準単価]、[備考]")
+            .value_or(AnsiString());
+    return header;
+}
+
+AnsiString TextureRecordLine(const TTextureInfo& record) {
+    const char separator = DecimalSeparator();
+    AnsiString line;
+    line.reserve(64 + record.MethodName.size() + record.TextureFile.size() +
+                 record.MakerName.size() + record.TelephoneNo.size() + record.URL.size() +
+                 record.Notice.size());
+    AppendQuoted(line, record.MethodName);
+    AppendQuoted(line, record.TextureFile);
+    AppendQuoted(line, record.ByCount ? "2" : "1");
+    AppendQuoted(line, FormatFixed(record.RealSize, 3, separator));
+    AppendQuoted(line, FormatInt(record.SheetCount));
+    AppendQuoted(line, record.MakerName);
+    AppendQuoted(line, record.TelephoneNo);
+    AppendQuoted(line, record.URL);
+    AppendQuoted(line, FormatFixed(record.UnitPrice, 3, separator));
+    AppendQuoted(line, record.Notice);
+    return line;
+}
+
+bool WriteTextureTable(const AnsiString& FileName,
+                       const std::vector<const TTextureInfo*>& Records) {
+    const AnsiString& header = TextureTableHeaderLine();
+    if (header.empty())
+        return false; // no code page 932 conversion on this system
+    AtomicTextWriter writer;
+    if (!writer.Open(FileName) || !writer.WriteLine(TextureTableIdentification) ||
+        !writer.WriteLine(header))
+        return false;
+    for (const TTextureInfo* record : Records) {
+        if (record == nullptr || !writer.WriteLine(TextureRecordLine(*record)))
+            return false;
+    }
+    return writer.Commit();
+}
