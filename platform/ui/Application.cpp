@@ -11,9 +11,13 @@ AnsiString& helpFile() {
 }
 } // namespace
 
-AnsiString ApplicationHelpFile() { return helpFile(); }
+AnsiString ApplicationHelpFile() {
+    return helpFile();
+}
 
-void SetApplicationHelpFile(const AnsiString& path) { helpFile() = path; }
+void SetApplicationHelpFile(const AnsiString& path) {
+    helpFile() = path;
+}
 
 void* ApplicationWindowHandle() {
     // A hidden top-level window of its own, as the original application object had.

@@ -96,7 +96,7 @@ std::optional<AnsiString> ShowFileDialog(QWidget* parent, const FileDialogReques
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(request.kind == FileDialogRequest::Kind::Save ? QFileDialog::AcceptSave
-                                                                         : QFileDialog::AcceptOpen);
+                                                                       : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(NameFilters(request.filter));
     dialog.setDirectory(StartFolder(request));
@@ -107,9 +107,9 @@ std::optional<AnsiString> ShowFileDialog(QWidget* parent, const FileDialogReques
     const QString chosen = dialog.selectedFiles().constFirst();
     if (auto path = FromNativePath(chosen.toStdString()))
         return path;
-    QMessageBox::critical(parent, QStringLiteral("IOエラー"),
-                          QStringLiteral("このファイル名には使えない文字が含まれています。\n%1")
-                              .arg(chosen));
+    QMessageBox::critical(
+        parent, QStringLiteral("IOエラー"),
+        QStringLiteral("このファイル名には使えない文字が含まれています。\n%1").arg(chosen));
     return std::nullopt;
 }
 
@@ -134,6 +134,12 @@ std::optional<AnsiString> RunFileDialog(QWidget* parent, const FileDialogRequest
     return ShowFileDialog(parent, request);
 }
 
-void SetMessageBoxHandler(MessageBoxHandler handler) { messageBoxHandler() = std::move(handler); }
-void SetBeepHandler(BeepHandler handler) { beepHandler() = std::move(handler); }
-void SetFileDialogHandler(FileDialogHandler handler) { fileDialogHandler() = std::move(handler); }
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+    messageBoxHandler() = std::move(handler);
+}
+void SetBeepHandler(BeepHandler handler) {
+    beepHandler() = std::move(handler);
+}
+void SetFileDialogHandler(FileDialogHandler handler) {
+    fileDialogHandler() = std::move(handler);
+}

@@ -10,12 +10,15 @@ struct RuntimeLibrary::Impl {
 
 RuntimeLibrary::RuntimeLibrary() : d(std::make_unique<Impl>()) {}
 
-RuntimeLibrary::~RuntimeLibrary() { Unload(); }
+RuntimeLibrary::~RuntimeLibrary() {
+    Unload();
+}
 
 bool RuntimeLibrary::Load(const std::string& name) {
     Unload();
     const QString fileName = QString::fromStdString(name);
-    const QString besideExecutable = QCoreApplication::applicationDirPath() + QLatin1Char('/') + fileName;
+    const QString besideExecutable =
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') + fileName;
     d->library.setFileName(QFileInfo::exists(besideExecutable) ? besideExecutable : fileName);
     return d->library.load();
 }
@@ -26,7 +29,9 @@ void* RuntimeLibrary::Resolve(const char* symbol) const {
     return reinterpret_cast<void*>(d->library.resolve(symbol));
 }
 
-bool RuntimeLibrary::IsLoaded() const { return d->library.isLoaded(); }
+bool RuntimeLibrary::IsLoaded() const {
+    return d->library.isLoaded();
+}
 
 void RuntimeLibrary::Unload() {
     if (d->library.isLoaded())

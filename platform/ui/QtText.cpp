@@ -10,7 +10,9 @@ std::optional<AnsiString> FromQString(const QString& text) {
     return Utf8ToCp932(text.toStdString());
 }
 
-bool IsCp932Representable(const QString& text) { return FromQString(text).has_value(); }
+bool IsCp932Representable(const QString& text) {
+    return FromQString(text).has_value();
+}
 
 AnsiString AnsiText(const char* utf8) {
     auto converted = Utf8ToCp932(utf8);

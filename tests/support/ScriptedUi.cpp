@@ -17,7 +17,9 @@ ScriptedUi::~ScriptedUi() {
     SetBeepHandler(nullptr);
 }
 
-void ScriptedUi::AnswerMessage(int answer) { messageAnswers.push_back(answer); }
+void ScriptedUi::AnswerMessage(int answer) {
+    messageAnswers.push_back(answer);
+}
 
 void ScriptedUi::AnswerFileDialog(std::optional<AnsiString> path) {
     fileAnswers.push_back(std::move(path));
@@ -35,9 +37,11 @@ void ScriptedUi::Reset() {
 QStringList ScriptedUi::Problems() const {
     QStringList problems = unscripted;
     if (!messageAnswers.empty())
-        problems << QStringLiteral("%1 scripted message answer(s) not used").arg(messageAnswers.size());
+        problems
+            << QStringLiteral("%1 scripted message answer(s) not used").arg(messageAnswers.size());
     if (!fileAnswers.empty())
-        problems << QStringLiteral("%1 scripted file dialog answer(s) not used").arg(fileAnswers.size());
+        problems
+            << QStringLiteral("%1 scripted file dialog answer(s) not used").arg(fileAnswers.size());
     return problems;
 }
 
@@ -56,7 +60,8 @@ int ScriptedUi::OnMessage(const AnsiString& text, const AnsiString& title, unsig
 std::optional<AnsiString> ScriptedUi::OnFileDialog(const FileDialogRequest& request) {
     fileDialogs.push_back(request);
     if (fileAnswers.empty()) {
-        unscripted << QStringLiteral("unscripted file dialog in %1").arg(ToQString(request.initialDir));
+        unscripted
+            << QStringLiteral("unscripted file dialog in %1").arg(ToQString(request.initialDir));
         return std::nullopt;
     }
     auto answer = fileAnswers.front();
@@ -70,4 +75,6 @@ AnsiString Sjis(const char* utf8) {
     return AnsiText(utf8);
 }
 
-QString Utf8(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Utf8(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}

@@ -1,0 +1,477 @@
+#include "MainForm.h"
+
+#include "Thumbnail.h"
+#include "dialogs/EditMaterial.h"
+#include "dialogs/TexturePicture.h"
+#include "help/HTMLHelps.h"
+#include "platform/text/FileNames.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/Settings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const TableFileFilter = "景観設計材料ﾌｧｲﾙ (*.LTD)|*.LTD";
+const char* const SettingsSection = "File";
+const char* const SettingsDataFolder = "DataTable";
+const char* const HelpFileName = "RIVUZAVIZ.chm";
+const char* const IdentificationFileName = "ZqLandscapeTextureTable.LTD";
+const char* const TitleConfirm = "確認";
+const char* const TitleInputError = "入力エラー";
+const char* const TitleIOError = "IOエラー";
+
+QFrame* MakePanel(QWidget* parent, QFrame::Shadow bevel) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(bevel == QFrame::Plain ? QFrame::NoFrame : (QFrame::Panel | bevel));
+    return panel;
+}
+
+TBitBtn* MakeButton(QWidget* parent, const char* caption, int left, int top, int width,
+                    int height) {
+    auto* button = new TBitBtn(QString::fromUtf8(caption), parent);
+    button->setGeometry(left, top, width, height);
+    return button;
+}
+
+bool Ask(const char* question) {
+    return MessageBox(AnsiText(question), AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) ==
+           IDYES;
+}
+
+void ShowError(const AnsiString& text, const char* title) {
+    MessageBox(text, AnsiText(title), MB_OK | MB_ICONERROR);
+}
+
+AnsiString LoadErrorText(int result) {
+    switch (result) {
+    case -2:
+        return AnsiText("景観設計の材料データファイルではありません。");
+    case -3:
+        return AnsiText("景観設計の材料データファイルの読込みに失敗しました。");
+    default:
+        return AnsiText("景観設計の材料データファイルが見つかりませんでした。");
+    }
+}
+
+AnsiString SampleTablePath() {
+    return ExecutableFolder() + "SampleData" + PathDelimiter + "ZqLandscapeTableSample.LTD";
+}
+
+} // namespace
+
+TMainForm::TMainForm(std::vector<std::string> arguments, QWidget* parent)
+    : QWidget(parent), CommandLine(std::move(arguments)) {
+    CreateControls();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    FormDestroy();
+}
+
+AnsiString TMainForm::NewTableCaption() {
+    return AnsiText("Sorvane Ver.1.01.00　[新規]");
+}
+
+AnsiString TMainForm::FileCaption(const AnsiString& FileName) {
+    return AnsiText("Sorvane Ver.1.01.00　[") + ExtractFileName(FileName) + "]";
+}
+
+void TMainForm::CreateControls() {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
+    font.setPixelSize(12);
+    setFont(font);
+    setWindowTitle(QStringLiteral("Sorvane"));
+
+    // Bottom row: document commands, at the right of a raised panel.
+    Panel1 = MakePanel(this, QFrame::Raised);
+    Panel1->setFixedHeight(41);
+    Panel4 = MakePanel(Panel1, QFrame::Plain);
+    Panel4->setFixedWidth(519);
+    BitBtnNew = MakeButton(Panel4, "新規(&N)", 8, 8, 75, 25);
+    BitBtnNew->setIcon(NewFileGlyph());
+    BitBtnNew->setIconSize(QSize(20, 20));
+    BitBtnLoad = MakeButton(Panel4, "開く(&O)", 96, 8, 75, 25);
+    BitBtnLoad->setIcon(OpenFileGlyph());
+    BitBtnLoad->setIconSize(QSize(18, 18));
+    BitBtnSave = MakeButton(Panel4, "保存(&S)", 184, 8, 75, 25);
+    BitBtnSave->setIcon(SaveFileGlyph());
+    BitBtnSave->setIconSize(QSize(16, 16));
+    BitBtnDefault = MakeButton(Panel4, "初期値(&I)", 269, 8, 75, 25);
+    OKBitBtn = MakeButton(Panel4, "閉じる(&C)", 352, 8, 75, 25);
+    HelpBitBtn = MakeButton(Panel4, "ヘルプ(&H)", 433, 8, 80, 26);
+    HelpBitBtn->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    auto* bottom = new QHBoxLayout(Panel1);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addStretch();
+    bottom->addWidget(Panel4);
+
+    // Right column: row commands.
+    Panel2 = MakePanel(this, QFrame::Plain);
+    Panel2->setFixedWidth(89);
+    ButtonAdd = MakeButton(Panel2, "追加(&A)", 8, 16, 75, 25);
+    ButtonEdit = MakeButton(Panel2, "編集(&E)", 8, 48, 75, 25);
+    ButtonDel = MakeButton(Panel2, "削除(&D)", 8, 80, 75, 25);
+    ButtonCopy = MakeButton(Panel2, "コピー(&P)", 8, 120, 75, 25);
+    ButtonEdit->setEnabled(false);
+    ButtonDel->setEnabled(false);
+    ButtonCopy->setEnabled(false);
+
+    // The list fills the rest.
+    Panel3 = MakePanel(this, QFrame::Plain);
+    ListView = new TListView(Panel3);
+    ListItems = new TMaterialListModel(ImageList, this);
+    ListView->setModel(ListItems);
+    for (int column = 0; column < TMaterialListModel::ColumnCount; ++column)
+        ListView->setColumnWidth(column, TMaterialListModel::ColumnWidth(column));
+    auto* listLayout = new QVBoxLayout(Panel3);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(ListView);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(Panel3, 1);
+    top->addWidget(Panel2);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addLayout(top, 1);
+    outer->addWidget(Panel1);
+
+    // Panel1's buttons, then Panel2's, then the list.
+    QWidget* order[] = {BitBtnNew, BitBtnLoad, BitBtnSave, BitBtnDefault, OKBitBtn, HelpBitBtn,
+                        ButtonAdd, ButtonEdit, ButtonDel,  ButtonCopy,    ListView};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    // Outer size 800 x 600 at 96 dpi, centred on the screen.
+    resize(784, 561);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(400, 300));
+
+    OpenDialog.kind = FileDialogRequest::Kind::Open;
+    OpenDialog.filter = AnsiText(TableFileFilter);
+    SaveDialog.kind = FileDialogRequest::Kind::Save;
+    SaveDialog.filter = AnsiText(TableFileFilter);
+}
+
+void TMainForm::ConnectHandlers() {
+    connect(BitBtnNew, &QPushButton::clicked, this, &TMainForm::BitBtnNewClick);
+    connect(BitBtnLoad, &QPushButton::clicked, this, &TMainForm::BitBtnLoadClick);
+    connect(BitBtnSave, &QPushButton::clicked, this, &TMainForm::BitBtnSaveClick);
+    connect(BitBtnDefault, &QPushButton::clicked, this, &TMainForm::BitBtnDefaultClick);
+    connect(OKBitBtn, &QPushButton::clicked, this, &TMainForm::OKBitBtnClick);
+    connect(HelpBitBtn, &QPushButton::clicked, this, &TMainForm::HelpBitBtnClick);
+    connect(ButtonAdd, &QPushButton::clicked, this, &TMainForm::ButtonAddClick);
+    connect(ButtonEdit, &QPushButton::clicked, this, &TMainForm::ButtonEditClick);
+    connect(ButtonDel, &QPushButton::clicked, this, &TMainForm::ButtonDelClick);
+    connect(ButtonCopy, &QPushButton::clicked, this, &TMainForm::ButtonCopyClick);
+    connect(ListView, &TListView::Clicked, this, &TMainForm::ListViewClick);
+    connect(ListView, &TListView::DoubleClicked, this, &TMainForm::ListViewDblClick);
+}
+
+void TMainForm::SetCaption(const AnsiString& caption) {
+    setWindowTitle(ToQString(caption));
+}
+
+// ---- Creation and destruction ------------------------------------------------
+
+void TMainForm::FormCreate() {
+    CloseRequested = false;
+    TextureTable = std::make_unique<TTextureDataTable>();
+    Modified = false;
+    const TRegIniFile settings;
+    DataFolder =
+        settings.ReadString(SettingsSection, SettingsDataFolder).value_or(ExecutableFolder());
+    SetCaption(NewTableCaption());
+    SetApplicationHelpFile(ExecutableFolder() + HelpFileName);
+}
+
+void TMainForm::FormDestroy() {
+    // Rows refer to the table's records: they go first.
+    ListItems->Clear();
+    TextureTable.reset();
+    TRegIniFile settings;
+    settings.WriteString(SettingsSection, SettingsDataFolder, DataFolder);
+}
+
+// ---- Showing and closing -----------------------------------------------------
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!Shown) {
+        Shown = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow() {
+    if (CommandLine.size() != 1 || CommandLine.front().empty())
+        return;
+    Modified = true;
+    const std::optional<AnsiString> argument = FromNativePath(CommandLine.front());
+    if (!argument) {
+        // A name code page 932 cannot hold is never mangled into another name.
+        if (SameTextAscii(ExtractFileExt(CommandLine.front()), ".LTD"))
+            ShowError(LoadErrorText(-1), TitleIOError);
+        return;
+    }
+    if (!SameTextAscii(ExtractFileExt(*argument), ".LTD"))
+        return;
+    OpenDialog.fileName = *argument;
+    LoadTable(*argument);
+    SetCaption(FileCaption(*argument));
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TMainForm::FormCloseQuery() {
+    bool canClose = true;
+    if (CloseRequested)
+        canClose = focusWidget() == OKBitBtn && ConfirmSave();
+    CloseRequested = false;
+    return canClose;
+}
+
+void TMainForm::FormClose() {
+    HtmlHelp(ApplicationWindowHandle(), ApplicationHelpFile().c_str(), HH_CLOSE_ALL, 0);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+bool TMainForm::ConfirmSave() {
+    if (!Modified)
+        return true;
+    if (!Ask("保存されていません。保存しますか？"))
+        return true;
+    BitBtnSaveClick();
+    return !Modified;
+}
+
+// ---- Document commands -------------------------------------------------------
+
+bool TMainForm::ConfirmDiscard(const char* question) {
+    return ListIsEmpty() || Ask(question);
+}
+
+void TMainForm::BitBtnNewClick() {
+    if (!ConfirmDiscard("新規作成します。\r編集中のデータはクリアされます。\rよろしいですか？"))
+        return;
+    ListItems->Clear();
+    TextureTable->Clear();
+    SetCaption(NewTableCaption());
+    Modified = true;
+}
+
+void TMainForm::BitBtnLoadClick() {
+    if (!ConfirmDiscard("ファイルを開きます。\r編集中のデータはクリアされます。\rよろしいですか？"))
+        return;
+    OpenDialog.initialDir = DataFolder;
+    const std::optional<AnsiString> chosen = RunFileDialog(this, OpenDialog);
+    if (!chosen)
+        return;
+    OpenDialog.fileName = *chosen;
+    LoadTable(*chosen);
+    SetCaption(FileCaption(*chosen));
+}
+
+void TMainForm::BitBtnDefaultClick() {
+    if (!ConfirmDiscard("初期値を設定します。\r編集中のデータはクリアされます。\rよろしいですか？"))
+        return;
+    LoadTable(SampleTablePath());
+    Modified = true;
+}
+
+void TMainForm::BitBtnSaveClick() {
+    if (ListIsEmpty()) {
+        ShowError(AnsiText("材料が未登録です。"), TitleInputError);
+        return;
+    }
+    SaveDialog.initialDir = DataFolder;
+    const std::optional<AnsiString> chosen = RunFileDialog(this, SaveDialog);
+    if (!chosen)
+        return;
+    const AnsiString target = ChangeFileExt(*chosen, ".LTD");
+    const AnsiString name = ExtractFileName(target);
+    if (SameTextAscii(name, IdentificationFileName)) {
+        const AnsiString question =
+            AnsiText("以下のファイルを上書きしてもよろしいですか？\r") + name +
+            AnsiText("\r※景観材料テーブルのオリジナルファイル（ZqLandscapeTextureTable.LTD）は"
+                     "アンインストール時に削除します。");
+        if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    } else if (FileExists(target)) {
+        const AnsiString question =
+            AnsiText("以下のファイルを上書きしてもよろしいですか？\r") + name;
+        if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    }
+    if (!WriteTextureTable(target, ListItems->Records())) {
+        ShowError(AnsiText("景観設計の材料データファイルの保存に失敗しました。"), TitleIOError);
+        return;
+    }
+    SetCaption(FileCaption(target));
+    Modified = false;
+}
+
+void TMainForm::OKBitBtnClick() {
+    CloseRequested = true;
+    close();
+}
+
+void TMainForm::HelpBitBtnClick() {
+    HtmlHelp(ApplicationWindowHandle(), ApplicationHelpFile().c_str(), HH_DISPLAY_TOPIC, 0);
+}
+
+// ---- Loading a table ---------------------------------------------------------
+
+void TMainForm::LoadTable(const AnsiString& FileName) {
+    if (!FileExists(FileName)) {
+        ShowError(LoadErrorText(-1), TitleIOError);
+        return;
+    }
+    // The file is read into a table of its own, so that a failed read leaves
+    // the list and the records it shows as they were.
+    auto table = std::make_unique<TTextureDataTable>();
+    const int result = table->LoadFromFile(FileName);
+    if (result != 0) {
+        ShowError(LoadErrorText(result), TitleIOError);
+        return;
+    }
+    ImageList.Clear();
+    std::vector<AnsiString> unreadable;
+    std::vector<TListItem> rows(static_cast<size_t>(table->Count()));
+    for (int i = 0; i < table->Count(); ++i) {
+        TListItem& row = rows[static_cast<size_t>(i)];
+        row.Data = table->Items(i);
+        row.ImageIndex = AddThumbnail(row.Data->TextureFile, unreadable);
+        row.SubItems = RowTexts(*row.Data);
+    }
+    ListItems->Reset(std::move(rows));
+    TextureTable = std::move(table); // the old records go only now, with no row left on them
+    if (!ListIsEmpty())
+        ListView->SelectRow(0);
+    ListView->viewport()->update();
+    DataFolder = ExtractFileDir(FileName);
+    SetRowButtonsEnabled(true);
+    ReportUnreadableTextures(unreadable);
+}
+
+int TMainForm::AddThumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable) {
+    TextureStatus status = TextureStatus::Loaded;
+    const int index = ImageList.Add(MakeThumbnail(TextureFile, &status));
+    if (status == TextureStatus::Unreadable)
+        unreadable.push_back(TextureFile);
+    return index;
+}
+
+void TMainForm::ReportUnreadableTextures(const std::vector<AnsiString>& files) {
+    if (!files.empty())
+        MessageBox(UnreadableTexturesMessage(files), UnreadableTexturesTitle(),
+                   MB_OK | MB_ICONERROR);
+}
+
+void TMainForm::SetRowButtonsEnabled(bool enabled) {
+    ButtonEdit->setEnabled(enabled);
+    ButtonDel->setEnabled(enabled);
+}
+
+// ---- Row commands ------------------------------------------------------------
+
+bool TMainForm::EditRecord(TTextureInfo& record) {
+    auto* dialog = new TDlgEditMaterial(this);
+    return dialog->Execute(record);
+}
+
+void TMainForm::AppendRow(std::unique_ptr<TTextureInfo> record) {
+    std::vector<AnsiString> unreadable;
+    TListItem row;
+    row.ImageIndex = AddThumbnail(record->TextureFile, unreadable);
+    row.SubItems = RowTexts(*record);
+    row.Data = record.get();
+    row.Owned = std::move(record);
+    ListItems->Append(std::move(row));
+    SetRowButtonsEnabled(true);
+    Modified = true;
+    ReportUnreadableTextures(unreadable);
+}
+
+void TMainForm::ButtonAddClick() {
+    auto record = std::make_unique<TTextureInfo>();
+    record->RealSize = 1.0;
+    if (EditRecord(*record))
+        AppendRow(std::move(record));
+}
+
+void TMainForm::ButtonCopyClick() {
+    const int selected = ListView->SelectedRow();
+    if (selected < 0)
+        return;
+    auto record = std::make_unique<TTextureInfo>(*ListItems->Item(selected).Data);
+    if (EditRecord(*record))
+        AppendRow(std::move(record));
+}
+
+void TMainForm::ButtonEditClick() {
+    const int selected = ListView->SelectedRow();
+    if (selected < 0)
+        return;
+    const TListItem& row = ListItems->Item(selected);
+    if (EditRecord(*row.Data)) {
+        std::vector<AnsiString> unreadable;
+        TextureStatus status = TextureStatus::Loaded;
+        const QImage thumbnail = MakeThumbnail(row.Data->TextureFile, &status);
+        if (status == TextureStatus::Unreadable)
+            unreadable.push_back(row.Data->TextureFile);
+        ImageList.Replace(row.ImageIndex, thumbnail);
+        ListItems->ImageChanged(selected);
+        ListItems->RecordChanged(selected);
+        Modified = true;
+        ReportUnreadableTextures(unreadable);
+    }
+    ListView->SelectRow(selected);
+    ListView->setFocus();
+}
+
+void TMainForm::ButtonDelClick() {
+    const int selected = ListView->SelectedRow();
+    if (selected < 0)
+        return;
+    const AnsiString question = AnsiText("工法名：") + ListItems->Item(selected).Data->MethodName +
+                                AnsiText("を削除します\rよろしいですか？");
+    if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        ListItems->Remove(selected);
+        if (!ListIsEmpty()) {
+            ListView->SelectRow(std::min(selected, ListItems->RowCount() - 1));
+            ListView->setFocus();
+        }
+        Modified = true;
+    }
+    if (ListIsEmpty())
+        SetRowButtonsEnabled(false);
+}
+
+void TMainForm::ListViewClick() {
+    ButtonCopy->setEnabled(ListView->SelectedRow() >= 0);
+}
+
+void TMainForm::ListViewDblClick() {
+    ButtonEditClick();
+}

@@ -1,0 +1,168 @@
+#include "MaterialList.h"
+
+#include "platform/ui/QtText.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+int TImageList::Add(const QImage& image) {
+    images.push_back(QPixmap::fromImage(image));
+    return Count() - 1;
+}
+
+void TImageList::Replace(int index, const QImage& image) {
+    if (index >= 0 && index < Count())
+        images[static_cast<size_t>(index)] = QPixmap::fromImage(image);
+}
+
+void TImageList::Clear() {
+    images.clear();
+}
+
+const QPixmap* TImageList::Image(int index) const {
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return &images[static_cast<size_t>(index)];
+}
+
+TMaterialListModel::TMaterialListModel(const TImageList& imageList, QObject* parent)
+    : QAbstractTableModel(parent), images(imageList) {}
+
+void TMaterialListModel::Append(TListItem item) {
+    const int row = RowCount();
+    beginInsertRows({}, row, row);
+    items.push_back(std::move(item));
+    endInsertRows();
+}
+
+void TMaterialListModel::Remove(int row) {
+    if (row < 0 || row >= RowCount())
+        return;
+    beginRemoveRows({}, row, row);
+    items.erase(items.begin() + row);
+    endRemoveRows();
+}
+
+void TMaterialListModel::Clear() {
+    Reset({});
+}
+
+void TMaterialListModel::Reset(std::vector<TListItem> rows) {
+    beginResetModel();
+    items = std::move(rows);
+    endResetModel();
+}
+
+void TMaterialListModel::RecordChanged(int row) {
+    TListItem& item = items.at(static_cast<size_t>(row));
+    item.SubItems = RowTexts(*item.Data);
+    Q_EMIT dataChanged(index(row, ColumnMethodName), index(row, ColumnCount - 1));
+}
+
+void TMaterialListModel::ImageChanged(int row) {
+    const QModelIndex cell = index(row, ColumnTexture);
+    Q_EMIT dataChanged(cell, cell, {Qt::DecorationRole});
+}
+
+std::vector<const TTextureInfo*> TMaterialListModel::Records() const {
+    std::vector<const TTextureInfo*> records;
+    records.reserve(items.size());
+    for (const TListItem& item : items)
+        records.push_back(item.Data);
+    return records;
+}
+
+int TMaterialListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : RowCount();
+}
+
+int TMaterialListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TMaterialListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= RowCount())
+        return {};
+    const TListItem& item = Item(index.row());
+    if (index.column() == ColumnTexture) {
+        if (role == Qt::DecorationRole)
+            if (const QPixmap* image = images.Image(item.ImageIndex))
+                return *image;
+        return {};
+    }
+    if (role == Qt::DisplayRole)
+        return ToQString(item.SubItems[static_cast<size_t>(index.column() - 1)]);
+    return {};
+}
+
+QVariant TMaterialListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const QString captions[ColumnCount] = {
+        QStringLiteral("テクスチャ"),   QStringLiteral("工法名"),
+        QStringLiteral("貼付形式"),     QStringLiteral("サイズ"),
+        QStringLiteral("メーカー名"),   QStringLiteral("問合せ先電話"),
+        QStringLiteral("ホームページ"), QStringLiteral("標準価格（万円）"),
+    };
+    return section >= 0 && section < ColumnCount ? captions[section] : QVariant();
+}
+
+int TMaterialListModel::ColumnWidth(int column) {
+    static const int widths[ColumnCount] = {65, 150, 80, 50, 150, 150, 100, 100};
+    return column >= 0 && column < ColumnCount ? widths[column] : 0;
+}
+
+TListView::TListView(QWidget* parent) : QTableView(parent) {
+    setShowGrid(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    setIconSize(QSize(TImageList::Width, TImageList::Height));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(TImageList::Height + 4);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    // The selection is shown only while the list has the focus.
+    QPalette shades = palette();
+    shades.setColor(QPalette::Inactive, QPalette::Highlight, shades.color(QPalette::Base));
+    shades.setColor(QPalette::Inactive, QPalette::HighlightedText, shades.color(QPalette::Text));
+    setPalette(shades);
+}
+
+int TListView::SelectedRow() const {
+    if (!selectionModel())
+        return -1;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void TListView::SelectRow(int row) {
+    if (!model() || row < 0 || row >= model()->rowCount())
+        return;
+    selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
+}
+
+void TListView::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    // A click on empty space leaves no row selected, as in a report list.
+    if (!indexAt(event->position().toPoint()).isValid())
+        clearSelection();
+}
+
+void TListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT Clicked();
+}
+
+void TListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT DoubleClicked();
+}

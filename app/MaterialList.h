@@ -1,0 +1,100 @@
+#pragma once
+// The material list of the main window: the thumbnail image list, the rows
+// (each refers to one record, one thumbnail and holds its eight texts) and the
+// report view that shows them.
+#include "RowTexts.h"
+
+#include <QAbstractTableModel>
+#include <QPixmap>
+#include <QTableView>
+#include <memory>
+#include <vector>
+
+// 60x30 thumbnails. Images are only appended or replaced; Clear empties it.
+class TImageList {
+public:
+    int Add(const QImage& image); // returns the new image's index
+    void Replace(int index, const QImage& image);
+    void Clear();
+    int Count() const { return static_cast<int>(images.size()); }
+    const QPixmap* Image(int index) const; // null for an index without image
+
+    static constexpr int Width = 60;
+    static constexpr int Height = 30;
+
+private:
+    std::vector<QPixmap> images;
+};
+
+// One row. `Data` is the record shown; records made by the row commands are
+// owned by their row (`Owned`), records read from a file by the table.
+struct TListItem {
+    TTextureInfo* Data = nullptr;
+    std::unique_ptr<TTextureInfo> Owned;
+    int ImageIndex = -1;
+    TRowTexts SubItems;
+};
+
+class TMaterialListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        ColumnTexture,
+        ColumnMethodName,
+        ColumnMappingStyle,
+        ColumnSize,
+        ColumnMaker,
+        ColumnTelephone,
+        ColumnHomePage,
+        ColumnUnitPrice,
+        ColumnCount
+    };
+
+    explicit TMaterialListModel(const TImageList& images, QObject* parent = nullptr);
+
+    int RowCount() const { return static_cast<int>(items.size()); }
+    const TListItem& Item(int row) const { return items.at(static_cast<size_t>(row)); }
+
+    void Append(TListItem item);
+    void Remove(int row);
+    void Clear();
+    // Replaces all rows at once.
+    void Reset(std::vector<TListItem> rows);
+    // The record of `row` changed: its texts are made again.
+    void RecordChanged(int row);
+    void ImageChanged(int row);
+    // Records of the rows in row order (what a save writes).
+    std::vector<const TTextureInfo*> Records() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    static int ColumnWidth(int column);
+
+private:
+    const TImageList& images;
+    std::vector<TListItem> items;
+};
+
+// Report view: grid lines, read-only, whole-row single selection shown only
+// while the list has the focus, no sorting. A click anywhere (also on empty
+// space, which clears the selection) and a double-click are reported.
+class TListView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TListView(QWidget* parent = nullptr);
+
+    int SelectedRow() const; // -1 when no row is selected
+    void SelectRow(int row);
+
+Q_SIGNALS:
+    void Clicked();
+    void DoubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,24 @@
+// Sorvane: keeps a table of surface materials for landscape design.
+#include "MainForm.h"
+#include "help/HTMLHelps.h"
+#include "platform/text/NumberText.h"
+
+#include <QApplication>
+#include <QPointer>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sorvane"));
+    InitDecimalSeparatorFromLocale();
+    InitHtmlHelp();
+
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    QPointer<TMainForm> MainForm = new TMainForm(std::move(arguments));
+    MainForm->show();
+    const int result = QApplication::exec();
+    // The window frees itself when it closes; make sure it is gone (and has
+    // written its settings) before the help viewer is released.
+    delete MainForm.data();
+    FinalizeHtmlHelp();
+    return result;
+}

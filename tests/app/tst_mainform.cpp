@@ -1,0 +1,492 @@
+// Main window: start-up state, settings, loading a table into the list and
+// the document commands with their questions and messages.
+#include "AppFixtures.h"
+#include "MainForm.h"
+#include "ScriptedUi.h"
+#include "platform/text/FileNames.h"
+#include "platform/text/NumberText.h"
+#include "platform/ui/QtText.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const char* const BrickLine =
+    "\"レンガ敷き\",\"brick.bmp\",\"1\",\"0.200\",\"0\",\"株式会社テラ\",\"03-5555-0101\","
+    "\"http://www.example.com/brick\",\"1.250\",\"備考１\"";
+const char* const LawnLine =
+    "\"芝生\",\"lawn.bmp\",\"2\",\"1.000\",\"12\",\"緑化工業\",\"06-5555-0202\",\"\",\"\",\"\"";
+const char* const GraniteLine =
+    "\"御影石\",\"C:\\Old\\granite.bmp\",\"1\",\"12.500\",\"0\",\"\",\"\",\"\",\"9999.999\",\"\"";
+
+QString SettingsValue() {
+    QSettings settings(QStringLiteral("Quorel"), QStringLiteral("TextureTable"));
+    return settings.value(QStringLiteral("File/DataTable")).toString();
+}
+
+void ClearSettings() {
+    QSettings settings(QStringLiteral("Quorel"), QStringLiteral("TextureTable"));
+    settings.clear();
+    settings.sync();
+}
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedUi> ui;
+    QPointer<TMainForm> form;
+
+    QString Path(const char* name) const { return dir->filePath(QString::fromUtf8(name)); }
+    TMainForm* MakeForm(std::vector<std::string> arguments = {}) {
+        form = new TMainForm(std::move(arguments));
+        return form;
+    }
+    TMainForm* ShowForm(std::vector<std::string> arguments = {}) {
+        MakeForm(std::move(arguments));
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowExposed(form))
+            qWarning("main window not exposed");
+        return form;
+    }
+    QString Caption() const { return form->windowTitle(); }
+    // A table of three materials with textures beside it.
+    QString WriteThreeMaterialTable(const char* name = "three.LTD") {
+        WriteTexture(Path("brick.bmp"), QColor(180, 60, 40));
+        WriteTexture(Path("lawn.bmp"), QColor(40, 160, 40));
+        WriteBytes(Path(name), TableBytes({BrickLine, LawnLine, GraniteLine}));
+        return Path(name);
+    }
+
+    // Unsaved changes in a list loaded from `table`, under the new-table caption.
+    void MakeUnsavedList(const QString& table) {
+        form->LoadTable(Ansi(table));
+        ui->AnswerMessage(IDYES);
+        form->BitBtnNew->click();
+        form->LoadTable(Ansi(table));
+        ui->Reset();
+    }
+
+private Q_SLOTS:
+    void init() {
+        SetDecimalSeparator('.');
+        ClearSettings();
+        dir = std::make_unique<QTemporaryDir>();
+        ui = std::make_unique<ScriptedUi>();
+    }
+    void cleanup() {
+        delete form.data();
+        VERIFY_UI_CLEAN(*ui);
+        ui.reset();
+        dir.reset();
+    }
+
+    void startsAsNewTable() {
+        ShowForm();
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));
+        QCOMPARE(form->IsModified(), false);
+        QCOMPARE(form->ListModel().RowCount(), 0);
+        QCOMPARE(form->GetTextureTable().Count(), 0);
+        QVERIFY(form->ButtonAdd->isEnabled());
+        QVERIFY(!form->ButtonEdit->isEnabled());
+        QVERIFY(!form->ButtonDel->isEnabled());
+        QVERIFY(!form->ButtonCopy->isEnabled());
+        QCOMPARE(form->GetDataFolder(), ExecutableFolder());
+        QCOMPARE(QApplication::focusWidget(), form->BitBtnNew);
+    }
+
+    void tabOrderRunsThroughBothPanelsThenTheList() {
+        ShowForm();
+        const QList<QWidget*> expected = {form->BitBtnNew,     form->BitBtnLoad, form->BitBtnSave,
+                                          form->BitBtnDefault, form->OKBitBtn,   form->HelpBitBtn,
+                                          form->ButtonAdd,     form->ButtonEdit, form->ButtonDel,
+                                          form->ButtonCopy,    form->ListView};
+        QWidget* w = form->BitBtnNew;
+        for (QWidget* next : expected.mid(1)) {
+            w = w->nextInFocusChain();
+            while (w != next && !expected.contains(w))
+                w = w->nextInFocusChain();
+            QCOMPARE(w, next);
+        }
+    }
+
+    void dataFolderIsKeptFromRunToRun() {
+        const QString table = WriteThreeMaterialTable();
+        MakeForm();
+        form->LoadTable(Ansi(table));
+        delete form.data();
+        QCOMPARE(SettingsValue(), dir->path());
+
+        // Later runs without a load write the value back unchanged.
+        MakeForm();
+        QCOMPARE(form->GetDataFolder(), Ansi(dir->path()));
+        delete form.data();
+        QCOMPARE(SettingsValue(), dir->path());
+    }
+
+    void firstRunWritesTheExecutableFolder() {
+        MakeForm();
+        delete form.data();
+        QCOMPARE(SettingsValue(), ToQString(ExecutableFolder()));
+        QVERIFY(SettingsValue().endsWith(QLatin1Char('/')));
+    }
+
+    void loadTableFillsTheList() {
+        const QString table = WriteThreeMaterialTable();
+        ShowForm();
+        form->LoadTable(Ansi(table));
+        const TMaterialListModel& list = form->ListModel();
+        QCOMPARE(list.RowCount(), 3);
+        QCOMPARE(form->ImageList.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(list.Item(i).ImageIndex, i);
+            QCOMPARE(list.Item(i).Data, form->GetTextureTable().Items(i));
+        }
+        QCOMPARE(list.Item(0).SubItems[0], Sjis("レンガ敷き"));
+        QCOMPARE(form->ListView->SelectedRow(), 0);
+        QCOMPARE(form->GetDataFolder(), Ansi(dir->path()));
+        QVERIFY(form->ButtonEdit->isEnabled());
+        QVERIFY(form->ButtonDel->isEnabled());
+        QVERIFY(!form->ButtonCopy->isEnabled());
+        QCOMPARE(form->IsModified(), false);
+        QCOMPARE(QApplication::focusWidget(), form->BitBtnNew); // focus not moved
+        // The granite texture is missing: placeholder, and the load went on.
+        const QImage placeholder = form->ImageList.Image(2)->toImage();
+        QCOMPARE(placeholder.size(), QSize(60, 30));
+        QCOMPARE(placeholder.pixelColor(30, 5), QColor(192, 192, 192));
+        QCOMPARE(form->ImageList.Image(0)->toImage().pixelColor(30, 15), QColor(180, 60, 40));
+    }
+
+    void loadOfAnEmptyTable() {
+        WriteBytes(Path("empty.LTD"), TableBytes({}));
+        ShowForm();
+        form->LoadTable(Ansi(Path("empty.LTD")));
+        QCOMPARE(form->ListModel().RowCount(), 0);
+        QCOMPARE(form->ListView->SelectedRow(), -1);
+        QCOMPARE(form->ImageList.Count(), 0);
+        QCOMPARE(form->GetDataFolder(), Ansi(dir->path()));
+        QVERIFY(form->ButtonEdit->isEnabled());
+        QVERIFY(form->ButtonDel->isEnabled());
+    }
+
+    void loadFailuresAreReportedAndKeepTheList_data() {
+        QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QByteArray()
+                                 << Utf8("景観設計の材料データファイルが見つかりませんでした。");
+        QTest::newRow("not a table")
+            << QByteArray("hello\r\n") << Utf8("景観設計の材料データファイルではありません。");
+        QTest::newRow("faulty record")
+            << QByteArray("ZqLandscapeTextureTable.LTD\r\nheader\r\n\"a\",\"b\"\r\n")
+            << Utf8("景観設計の材料データファイルの読込みに失敗しました。");
+    }
+    void loadFailuresAreReportedAndKeepTheList() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString good = WriteThreeMaterialTable();
+        const QString bad = Path("bad.LTD");
+        if (!bytes.isEmpty())
+            WriteBytes(bad, bytes.toStdString());
+        ShowForm();
+        form->LoadTable(Ansi(good));
+        const TTextureInfo* firstRecord = form->ListModel().Item(0).Data;
+        ui->AnswerMessage(IDOK);
+        form->LoadTable(Ansi(bad));
+        QCOMPARE(ui->Messages().size(), size_t(1));
+        QCOMPARE(ToQString(ui->Messages()[0].text), message);
+        QCOMPARE(ui->Messages()[0].title, Sjis("IOエラー"));
+        QCOMPARE(ui->Messages()[0].flags, unsigned(MB_OK | MB_ICONERROR));
+        // The list, its records and thumbnails are exactly as before.
+        QCOMPARE(form->ListModel().RowCount(), 3);
+        QCOMPARE(form->ListModel().Item(0).Data, firstRecord);
+        QCOMPARE(firstRecord->MethodName, Sjis("レンガ敷き"));
+        QCOMPARE(form->ImageList.Count(), 3);
+        QCOMPARE(form->GetTextureTable().Count(), 3);
+    }
+
+    void unreadableTextureGetsThePlaceholderAndOneMessage() {
+        WriteBytes(Path("brick.bmp"), "BM this is not a bitmap");
+        WriteBytes(Path("lawn.bmp"), "garbage");
+        WriteBytes(Path("t.LTD"), TableBytes({BrickLine, LawnLine}));
+        ShowForm();
+        ui->AnswerMessage(IDOK);
+        form->LoadTable(Ansi(Path("t.LTD")));
+        QCOMPARE(form->ListModel().RowCount(), 2);
+        QCOMPARE(ui->Messages().size(), size_t(1));
+        const AnsiString text = ui->Messages()[0].text;
+        QVERIFY(text.find(Ansi(Path("brick.bmp"))) != AnsiString::npos);
+        QVERIFY(text.find(Ansi(Path("lawn.bmp"))) != AnsiString::npos);
+        QCOMPARE(form->ImageList.Image(0)->toImage().pixelColor(30, 5), QColor(192, 192, 192));
+    }
+
+    void newAsksOnlyWhenTheListHasRows() {
+        ShowForm();
+        form->BitBtnNew->click(); // empty list: no question
+        QCOMPARE(ui->Messages().size(), size_t(0));
+        QVERIFY(form->IsModified());
+
+        const QString table = WriteThreeMaterialTable();
+        form->LoadTable(Ansi(table));
+        ui->AnswerMessage(IDNO);
+        form->BitBtnNew->click();
+        QCOMPARE(form->ListModel().RowCount(), 3);
+        QCOMPARE(ui->Messages().back().text,
+                 Sjis("新規作成します。\r編集中のデータはクリアされます。\rよろしいですか？"));
+        QCOMPARE(ui->Messages().back().flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+
+        ui->AnswerMessage(IDYES);
+        form->BitBtnNew->click();
+        QCOMPARE(form->ListModel().RowCount(), 0);
+        QCOMPARE(form->GetTextureTable().Count(), 0);
+        QCOMPARE(form->ImageList.Count(), 3);   // thumbnails stay
+        QVERIFY(form->ButtonEdit->isEnabled()); // row buttons as they were
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));
+        QCOMPARE(form->GetDataFolder(), Ansi(dir->path()));
+    }
+
+    void openLoadsTheChosenFileAndShowsItsName() {
+        const QString table = WriteThreeMaterialTable();
+        ShowForm();
+        ui->AnswerFileDialog(Ansi(table));
+        form->BitBtnLoad->click();
+        QCOMPARE(ui->FileDialogs().size(), size_t(1));
+        QCOMPARE(ui->FileDialogs()[0].initialDir, ExecutableFolder());
+        QCOMPARE(ui->FileDialogs()[0].filter, Sjis("景観設計材料ﾌｧｲﾙ (*.LTD)|*.LTD"));
+        QCOMPARE(form->ListModel().RowCount(), 3);
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[three.LTD]"));
+        QCOMPARE(form->IsModified(), false);
+
+        // With rows: the question first; the dialog then starts in the data
+        // folder with the last name preset.
+        ui->AnswerMessage(IDYES);
+        ui->AnswerFileDialog(std::nullopt);
+        form->BitBtnLoad->click();
+        QCOMPARE(ui->Messages().back().text,
+                 Sjis("ファイルを開きます。\r編集中のデータはクリアされます。\rよろしいですか？"));
+        QCOMPARE(ui->FileDialogs()[1].initialDir, Ansi(dir->path()));
+        QCOMPARE(ui->FileDialogs()[1].fileName, Ansi(table));
+        QCOMPARE(form->ListModel().RowCount(), 3);
+    }
+
+    void openOfAFileThatIsNoTableStillShowsItsName() {
+        WriteBytes(Path("notes.LTD"), "just some notes\r\n");
+        ShowForm();
+        ui->AnswerFileDialog(Ansi(Path("notes.LTD")));
+        ui->AnswerMessage(IDOK);
+        form->BitBtnLoad->click();
+        QCOMPARE(ui->Messages().back().text, Sjis("景観設計の材料データファイルではありません。"));
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[notes.LTD]"));
+    }
+
+    void initialValuesLoadTheSampleTable() {
+        ShowForm();
+        form->BitBtnDefault->click();
+        QVERIFY(form->ListModel().RowCount() >= 12);
+        QVERIFY(form->IsModified());
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));
+        QCOMPARE(form->GetDataFolder(), ExecutableFolder() + "SampleData");
+        for (int i = 0; i < form->ImageList.Count(); ++i) // every sample texture is there
+            QVERIFY(form->ImageList.Image(i)->toImage().pixelColor(30, 5) !=
+                        QColor(192, 192, 192) ||
+                    form->ImageList.Image(i)->toImage().pixelColor(1, 15) != QColor(192, 192, 192));
+
+        ui->AnswerMessage(IDNO);
+        form->BitBtnDefault->click();
+        QCOMPARE(ui->Messages().back().text,
+                 Sjis("初期値を設定します。\r編集中のデータはクリアされます。\rよろしいですか？"));
+    }
+
+    void saveOfAnEmptyListIsRefused() {
+        ShowForm();
+        ui->AnswerMessage(IDOK);
+        form->BitBtnSave->click();
+        QCOMPARE(ui->Messages().back().text, Sjis("材料が未登録です。"));
+        QCOMPARE(ui->Messages().back().title, Sjis("入力エラー"));
+        QCOMPARE(ui->FileDialogs().size(), size_t(0));
+    }
+
+    void saveForcesTheExtensionAndAsksBeforeOverwriting_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "tiles"
+                                      << "tiles.LTD";
+        QTest::newRow("other extension") << "tiles.txt"
+                                         << "tiles.LTD";
+        QTest::newRow("lower case") << "tiles.ltd"
+                                    << "tiles.LTD";
+    }
+    void saveForcesTheExtensionAndAsksBeforeOverwriting() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        const QString table = WriteThreeMaterialTable();
+        ShowForm();
+        form->LoadTable(Ansi(table));
+        ui->AnswerFileDialog(Ansi(dir->filePath(chosen)));
+        form->BitBtnSave->click();
+        QVERIFY(QFile::exists(dir->filePath(written)));
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[") + written + QLatin1Char(']'));
+        QCOMPARE(form->IsModified(), false);
+        QCOMPARE(ui->FileDialogs()[0].initialDir, Ansi(dir->path()));
+
+        // The file exists now: the question names it; No keeps the file.
+        const AnsiString before = ReadBytes(dir->filePath(written));
+        ui->AnswerFileDialog(Ansi(dir->filePath(chosen)));
+        ui->AnswerMessage(IDNO);
+        form->BitBtnSave->click();
+        QCOMPARE(ui->Messages().back().text,
+                 Sjis("以下のファイルを上書きしてもよろしいですか？\r") + Ansi(written));
+        QCOMPARE(ReadBytes(dir->filePath(written)), before);
+    }
+
+    void saveWritesTheRowsInOrder() {
+        const QString table = WriteThreeMaterialTable();
+        ShowForm();
+        form->LoadTable(Ansi(table));
+        ui->AnswerFileDialog(Ansi(Path("out.LTD")));
+        form->BitBtnSave->click();
+        const AnsiString expected = TableBytes({
+            "\"レンガ敷き\",\"DIR/brick.bmp\",\"1\",\"0.200\",\"0\",\"株式会社テラ\","
+            "\"03-5555-0101\",\"http://www.example.com/brick\",\"1.250\",\"備考１\"",
+            "\"芝生\",\"DIR/lawn.bmp\",\"2\",\"1.000\",\"12\",\"緑化工業\",\"06-5555-0202\",\"\","
+            "\"0.000\",\"\"",
+            "\"御影石\",\"DIR/"
+            "granite.bmp\",\"1\",\"12.500\",\"0\",\"\",\"\",\"\",\"9999.999\",\"\"",
+        });
+        AnsiString withFolder = expected;
+        for (size_t at; (at = withFolder.find("DIR")) != AnsiString::npos;)
+            withFolder.replace(at, 3, Ansi(dir->path()));
+        QCOMPARE(ReadBytes(Path("out.LTD")), withFolder);
+    }
+
+    void savingUnderTheInstalledTableNameWarns() {
+        const QString table = WriteThreeMaterialTable();
+        ShowForm();
+        form->LoadTable(Ansi(table));
+        ui->AnswerFileDialog(Ansi(Path("zqlandscapetexturetable.ltd")));
+        ui->AnswerMessage(IDNO);
+        form->BitBtnSave->click();
+        QCOMPARE(ui->Messages().back().text,
+                 Sjis("以下のファイルを上書きしてもよろしいですか？\rzqlandscapetexturetable.LTD\r"
+                      "※景観材料テーブルのオリジナルファイル（ZqLandscapeTextureTable.LTD）は"
+                      "アンインストール時に削除します。"));
+        QVERIFY(!QFile::exists(Path("zqlandscapetexturetable.LTD")));
+
+        ui->AnswerFileDialog(Ansi(Path("zqlandscapetexturetable.ltd")));
+        ui->AnswerMessage(IDYES);
+        form->BitBtnSave->click();
+        QVERIFY(QFile::exists(Path("zqlandscapetexturetable.LTD")));
+    }
+
+    void failedSaveReportsOnceAndKeepsTheState() {
+        const QString table = WriteThreeMaterialTable();
+        ShowForm();
+        MakeUnsavedList(table);
+        ui->AnswerFileDialog(Ansi(Path("no such folder/out.LTD")));
+        ui->AnswerMessage(IDOK);
+        form->BitBtnSave->click();
+        QCOMPARE(ui->Messages().size(), size_t(1));
+        QCOMPARE(ui->Messages().back().text,
+                 Sjis("景観設計の材料データファイルの保存に失敗しました。"));
+        QCOMPARE(ui->Messages().back().title, Sjis("IOエラー"));
+        QCOMPARE(ui->Messages().back().flags, unsigned(MB_OK | MB_ICONERROR));
+        QVERIFY(form->IsModified());
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));
+        QCOMPARE(form->ListModel().RowCount(), 3);
+    }
+
+    void closeButtonAsksToSaveUnsavedChanges() {
+        ShowForm();
+        form->BitBtnNew->click(); // Modified
+        // Yes, then the empty list refuses the save: the window stays.
+        ui->AnswerMessage(IDYES);
+        ui->AnswerMessage(IDOK);
+        QTest::mouseClick(form->OKBitBtn, Qt::LeftButton);
+        QVERIFY(form);
+        QVERIFY(form->isVisible());
+        QCOMPARE(ui->Messages()[0].text, Sjis("保存されていません。保存しますか？"));
+        QCOMPARE(ui->Messages()[1].text, Sjis("材料が未登録です。"));
+        QCOMPARE(form->IsCloseRequested(), false);
+
+        // No closes without saving.
+        ui->AnswerMessage(IDNO);
+        QTest::mouseClick(form->OKBitBtn, Qt::LeftButton);
+        QTRY_VERIFY(!form);
+    }
+
+    void cancelledSaveFromTheCloseQuestionKeepsTheWindow() {
+        const QString table = WriteThreeMaterialTable();
+        ShowForm();
+        MakeUnsavedList(table);
+        ui->AnswerMessage(IDYES);
+        ui->AnswerFileDialog(std::nullopt);
+        QTest::mouseClick(form->OKBitBtn, Qt::LeftButton);
+        QVERIFY(form && form->isVisible());
+        QVERIFY(form->IsModified());
+
+        // A completed save closes.
+        ui->AnswerMessage(IDYES);
+        ui->AnswerFileDialog(Ansi(Path("saved.LTD")));
+        QTest::mouseClick(form->OKBitBtn, Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        QVERIFY(QFile::exists(Path("saved.LTD")));
+    }
+
+    void closeBoxClosesWithoutAQuestion() {
+        ShowForm();
+        form->BitBtnNew->click();
+        QVERIFY(form->close());
+        QTRY_VERIFY(!form);
+    }
+
+    void closeAcceleratorFromAnotherControlClosesNothing() {
+        ShowForm();
+        form->BitBtnNew->click();
+        form->ListView->setFocus();
+        QTest::keyClick(form->ListView, Qt::Key_C, Qt::AltModifier);
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(QApplication::focusWidget(), form->ListView);
+        QCOMPARE(form->IsCloseRequested(), false);
+        QCOMPARE(ui->Messages().size(), size_t(0));
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("table") << QStringList{QStringLiteral("three.LTD")} << true << 3;
+        QTest::newRow("lower-case extension")
+            << QStringList{QStringLiteral("three.ltd")} << true << 3;
+        QTest::newRow("text file") << QStringList{QStringLiteral("notes.txt")} << true << 0;
+        QTest::newRow("two arguments")
+            << QStringList{QStringLiteral("three.LTD"), QStringLiteral("x")} << false << 0;
+        QTest::newRow("empty argument") << QStringList{QString()} << false << 0;
+    }
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, modified);
+        QFETCH(int, rows);
+        WriteThreeMaterialTable("three.LTD");
+        QFile::copy(Path("three.LTD"), Path("three.ltd"));
+        std::vector<std::string> args;
+        for (const QString& a : arguments)
+            args.push_back(a.isEmpty() ? std::string() : dir->filePath(a).toStdString());
+        ShowForm(args);
+        QCOMPARE(form->IsModified(), modified);
+        QCOMPARE(form->ListModel().RowCount(), rows);
+        if (rows > 0)
+            QCOMPARE(Caption(),
+                     Utf8("Sorvane Ver.1.01.00\u3000[") + arguments[0] + QLatin1Char(']'));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
