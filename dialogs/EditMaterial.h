@@ -1,0 +1,146 @@
+#pragma once
+// TDlgEditMaterial: the modal dialog that edits one material record in place.
+//
+// Create it with new for every use and call Execute once; it releases itself
+// (deleteLater) after Execute has read its controls, so it is destroyed when
+// the caller returns to the event loop.
+#include "controls/DecEditIF.h"
+#include "data/TextureDataTable.h"
+#include "dialogs/AnsiEdit.h"
+#include "platform/text/AnsiString.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QStatusBar>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QPushButton;
+class QToolButton;
+
+// Picture box that draws its picture stretched to its own size.
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+    const QImage& Picture() const { return FPicture; }
+    void SetPicture(const QImage& picture);
+    bool HasPicture() const { return !FPicture.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage FPicture;
+};
+
+// Status bar with a single panel that reaches its right edge.
+class TStatusPanelBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit TStatusPanelBar(QWidget* parent = nullptr);
+    QString PanelText() const { return FPanel->text(); }
+    // Sets the text and repaints the bar at once.
+    void SetPanelText(const QString& text);
+
+private:
+    QLabel* FPanel;
+};
+
+// What the form's file-open dialog keeps between its runs.
+struct TOpenDialogState {
+    AnsiString Filter;
+    AnsiString DefaultExt;
+    AnsiString InitialDir;
+    AnsiString FileName;
+};
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TDlgEditMaterial : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDlgEditMaterial(QWidget* parent = nullptr);
+
+    // Shows the dialog modally for `Info`. True when the user confirmed with OK
+    // and the entries passed ValidateInput; every field but SheetCount then
+    // holds the dialog's values. False leaves `Info` unchanged.
+    bool Execute(TTextureInfo& Info);
+    // Tests the entries; shows one error box and gives false when any fails.
+    bool ValidateInput();
+
+    // Components, as placed on the form.
+    QWidget* Panel_Button;
+    TStatusPanelBar* Inp_Status;
+    QWidget* Panel4;
+    QPushButton* OKBitBtn;
+    QPushButton* CancelBitBtn;
+    QPushButton* HelpBitBtn;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    TAnsiEdit* EditMakerName;
+    TAnsiEdit* EditTelephoneNo;
+    TAnsiEdit* EditURL;
+    QLabel* Label1;
+    TAnsiEdit* EditMethodName;
+    QToolButton* SpeedButton;
+    QLabel* Label5;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLabel* Label11;
+    TAnsiEdit* EditNotice;
+    TOpenDialogState OpenDialog;
+    TREdit* REditUnitPrice;
+    QGroupBox* GroupBox1;
+    QLabel* Label8;
+    QComboBox* ComboBoxMappingStyle;
+    QLabel* Label6;
+    TREdit* REditRealSize;
+    QLabel* Label7;
+    QFrame* Panel1;
+    TImage* Image;
+
+    // Set by a click on OK, cleared by every close query.
+    bool OKRequested = false;
+
+    // Event handlers.
+    void FormCreate(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void OKBitBtnClick(QObject* Sender);
+    void FormClose(QObject* Sender, TCloseAction& Action);
+    void ComboBoxMappingStyleChange(QObject* Sender);
+    void SpeedButtonClick(QObject* Sender);
+    void REditEnter(QObject* Sender);
+    void REditRealSizeExit(QObject* Sender);
+    void EditMethodNameEnter(QObject* Sender);
+    void EditTelephoneNoEnter(QObject* Sender);
+    void EditMethodNameExit(QObject* Sender);
+    void HelpBitBtnClick(QObject* Sender);
+
+public Q_SLOTS:
+    // Every way of closing (OK, Cancel, Esc, close box) ends here; the close
+    // query may keep the dialog open.
+    void done(int result) override;
+
+private:
+    void CreateComponents();
+    void CreateButtonPanel();
+    void CreateTextureControls();
+    void CreateMappingGroup();
+    void CreateTextFields();
+    void SetTabOrder();
+    void ConnectEvents();
+
+    void LoadExisting(const TTextureInfo& Info);
+    void LoadNew(const TTextureInfo& Info);
+    // False when the file exists but cannot be read as a picture.
+    bool LoadPreview(const AnsiString& path);
+    void WriteBack(TTextureInfo& Info) const;
+    void ShowStatus(const QString& text);
+    void ReportUnreadableTexture(const AnsiString& path);
+
+    TCloseAction FCloseAction = caNone;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Texture bitmaps as pictures: loading one for a preview, and the message that
+// names the textures which exist but could not be read.
+#include "platform/text/AnsiString.h"
+
+#include <QImage>
+#include <optional>
+#include <vector>
+
+// Title of the message box that reports unreadable textures ("IOエラー").
+AnsiString UnreadableTexturesTitle();
+// "次のテクスチャ画像を読み込めませんでした。" followed by "\r" and each path.
+AnsiString UnreadableTexturesMessage(const std::vector<AnsiString>& files);
+
+// Loads the picture of `path`; where it does not exist under its exact name,
+// a name differing only in ASCII case is used. nullopt when there is no such
+// file or it cannot be read as a picture; `exists` (optional) tells which.
+std::optional<QImage> LoadTexturePicture(const AnsiString& path, bool* exists = nullptr);
