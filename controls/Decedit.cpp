@@ -364,8 +364,15 @@ void TCustomDecEdit::DoEnter() {
 }
 
 void TCustomDecEdit::DoExit(QFocusEvent* event) {
+    // A field that is being hidden or disabled, or whose window is not active,
+    // cannot keep the focus: it refuses a text silently and lets the focus go.
+    const bool canKeepFocus = CanKeepFocus();
+    const bool beepEnabled = FBeepEnabled;
+    FBeepEnabled = beepEnabled && canKeepFocus;
     AnsiString out;
-    if (CheckText(out, true)) {
+    const bool accepted = CheckText(out, true);
+    FBeepEnabled = beepEnabled;
+    if (accepted) {
         SetFieldText(out);
         QLineEdit::focusOutEvent(event);
         Q_EMIT exited();
@@ -373,13 +380,11 @@ void TCustomDecEdit::DoExit(QFocusEvent* event) {
     }
     FIntValue = FEnterIntValue;
     FRealValue = FEnterRealValue;
-    TakeFocusBack();
-    if (hasFocus()) {
+    if (canKeepFocus && TakeFocusBack()) {
         selectAll();
         return;
     }
-    // The field is being hidden or disabled, or its window is not active: the
-    // focus is not fought for, but the number stays the one from the entry.
+    // The focus goes, but the number stays the one from the entry.
     UpdateText();
     QLineEdit::focusOutEvent(event);
 }
@@ -389,14 +394,17 @@ void TCustomDecEdit::DoExit(QFocusEvent* event) {
 // returned. Taking the focus without a reason makes this field the focus widget
 // again without sending that widget any event; the field then handles its own
 // entry as for any focus-in.
-void TCustomDecEdit::TakeFocusBack() {
-    if (!isVisible() || !isEnabled() || !isActiveWindow())
-        return;
+bool TCustomDecEdit::TakeFocusBack() {
     setFocus(Qt::NoFocusReason);
     if (QApplication::focusWidget() != this)
-        return;
+        return false;
     QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
     focusInEvent(&in);
+    return true;
+}
+
+bool TCustomDecEdit::CanKeepFocus() const {
+    return isVisible() && isEnabled() && isActiveWindow();
 }
 
 void TCustomDecEdit::KeyPress(QKeyEvent* event) {

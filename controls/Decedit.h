@@ -124,7 +124,8 @@ private:
     void NotifyValueChange(double previous);
     void MarkInRange();
     void MarkOutOfRange();
-    void TakeFocusBack();
+    bool CanKeepFocus() const;
+    bool TakeFocusBack();
 
     int FMaxLength = 8;
     bool FLoading = false;
