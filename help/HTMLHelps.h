@@ -2,6 +2,7 @@
 // Run-time binding of the HTML Help viewer. The program runs without it: every
 // call then does nothing and returns null.
 #include <cstdint>
+#include <string>
 
 inline constexpr unsigned HH_DISPLAY_TOPIC = 0x0000;
 inline constexpr unsigned HH_HELP_CONTEXT = 0x000F;
@@ -13,3 +14,7 @@ void InitHtmlHelp();
 void FinalizeHtmlHelp();
 
 void* HtmlHelp(void* window, const char* file, unsigned command, std::uintptr_t data);
+
+// For tests: the file name InitHtmlHelp loads instead of the viewer's own
+// ("" restores it). Takes effect at the next InitHtmlHelp.
+void SetHtmlHelpLibraryName(const std::string& name);
