@@ -1,0 +1,511 @@
+// data: the material table, its .LTD reader and its writer.
+#include "../text/FileFixtures.h"
+#include "ScriptedUi.h"
+#include "data/TextureDataTable.h"
+#include "platform/text/FileNames.h"
+#include "platform/text/NumberText.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace {
+
+const QByteArray Id = "ZqLandscapeTextureTable.LTD";
+const QByteArray Header = "header line, skipped";
+
+// A record line of ten quoted values; `overrides` replaces values by column (1-based).
+QByteArray RecordLine(const QMap<int, QByteArray>& overrides = {}) {
+    const QByteArrayList defaults = {
+        "Brick",   "C:\\tex\\brick.bmp", "1",     "1.500", "3", "Maker",
+        "03-1234", "http://m",           "2.250", "note"};
+    QByteArrayList quoted;
+    for (int column = 1; column <= defaults.size(); ++column)
+        quoted << '"' + overrides.value(column, defaults[column - 1]) + '"';
+    return quoted.join(',');
+}
+
+QByteArray Table(const QByteArrayList& records, const QByteArray& eol = "\r\n") {
+    QByteArray bytes = Id + eol + Header + eol;
+    for (const QByteArray& record : records)
+        bytes += record + eol;
+    return bytes;
+}
+
+// A table holding one record, to see whether a load clears it.
+void AddMarker(TTextureDataTable& table) {
+    table.AddTexture("marker", "m.bmp", false, 0, 0, "", "", "", 0, "");
+}
+
+TTextureInfo Sample(const AnsiString& name) {
+    TTextureInfo r;
+    r.MethodName = name;
+    r.TextureFile = "/elsewhere/" + name + ".bmp";
+    r.ByCount = true;
+    r.RealSize = 1.25;
+    r.SheetCount = 4;
+    r.MakerName = "maker";
+    r.TelephoneNo = "tel";
+    r.URL = "url";
+    r.UnitPrice = 3.5;
+    r.Notice = "notice";
+    return r;
+}
+
+} // namespace
+
+class TestData : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { SetDecimalSeparator('.'); }
+    void cleanupTestCase() { SetDecimalSeparator('.'); }
+
+    void newTableIsEmpty();
+    void addTextureKeepsOrderAndValues();
+    void itemsOutsideTheTableThrow();
+    void clearDestroysRecords();
+
+    void loadResults_data();
+    void loadResults();
+    void loadMissingFileLeavesTable();
+    void loadReadsEveryField();
+    void loadByCountColumn_data();
+    void loadByCountColumn();
+    void loadTexturePath_data();
+    void loadTexturePath();
+    void loadTexturePathOfBareFileName();
+    void loadUnreadableFile();
+    void loadBadInputNeverCrashes_data();
+    void loadBadInputNeverCrashes();
+
+    void writeExactBytes();
+    void writeReadRoundTrip_data();
+    void writeReadRoundTrip();
+    void saveFailureKeepsOldFile_data();
+    void saveFailureKeepsOldFile();
+    void saveToReadOnlyFolder();
+    void saveToFullDisk();
+};
+
+// ---------------------------------------------------------------- the table
+
+void TestData::newTableIsEmpty() {
+    TTextureDataTable table;
+    QCOMPARE(table.Count(), 0);
+    table.Clear();
+    QCOMPARE(table.Count(), 0);
+}
+
+void TestData::addTextureKeepsOrderAndValues() {
+    TTextureDataTable table;
+    for (int i = 0; i < 10; ++i)
+        table.AddTexture("m" + std::to_string(i), "t" + std::to_string(i), i % 2 == 1, 1.5 + i,
+                         i * 10, "mk", "tel", "url", 0.25 * i, Bytes("n\0x"));
+    QCOMPARE(table.Count(), 10);
+    for (int i = 0; i < 10; ++i) {
+        const TTextureInfo* r = table.Items(i);
+        QCOMPARE(Q(r->MethodName), Q("m" + std::to_string(i)));
+        QCOMPARE(Q(r->TextureFile), Q("t" + std::to_string(i)));
+        QCOMPARE(r->ByCount, i % 2 == 1);
+        QCOMPARE(r->RealSize, 1.5 + i);
+        QCOMPARE(r->SheetCount, i * 10);
+        QCOMPARE(Q(r->MakerName), QByteArray("mk"));
+        QCOMPARE(Q(r->TelephoneNo), QByteArray("tel"));
+        QCOMPARE(Q(r->URL), QByteArray("url"));
+        QCOMPARE(r->UnitPrice, 0.25 * i);
+        QCOMPARE(Q(r->Notice), QByteArray("n\0x", 3));
+    }
+}
+
+void TestData::itemsOutsideTheTableThrow() {
+    TTextureDataTable table;
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, table.Items(0));
+    AddMarker(table);
+    QVERIFY(table.Items(0) != nullptr);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, table.Items(1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, table.Items(-1));
+}
+
+void TestData::clearDestroysRecords() {
+    // The sanitizer build reports a record that Clear or the destructor leaks.
+    TTextureDataTable table;
+    AddMarker(table);
+    AddMarker(table);
+    table.Clear();
+    QCOMPARE(table.Count(), 0);
+    AddMarker(table);
+    QCOMPARE(table.Count(), 1);
+}
+
+// ---------------------------------------------------------------- reading
+
+void TestData::loadResults_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("count");
+
+    const QByteArray r = RecordLine();
+    QTest::newRow("two records") << Table({r, r}) << 0 << 2;
+    QTest::newRow("LF only") << Table({r, r}, "\n") << 0 << 2;
+    QTest::newRow("no final break") << Table({r}).chopped(2) << 0 << 1;
+    QTest::newRow("1A after last line") << Table({r}) + "\x1A" << 0 << 1;
+    QTest::newRow("1A ends the file") << Table({r}) + "\x1A" + r + "\r\n" << 0 << 1;
+    QTest::newRow("lower-case id") << "zqlandscapetexturetable.ltd\r\nh\r\n" + r + "\r\n" << 0 << 1;
+    QTest::newRow("id with trailing blank")
+        << "ZqLandscapeTextureTable.LTD \r\nh\r\n" + r << -2 << 0;
+    QTest::newRow("id with leading blank")
+        << QByteArray(" ZqLandscapeTextureTable.LTD\r\n") << -2 << 0;
+    QTest::newRow("other first line") << QByteArray("something else\r\n") << -2 << 0;
+    QTest::newRow("empty file") << QByteArray() << -2 << 0;
+    QTest::newRow("only line 1") << Id + "\r\n" << 0 << 0;
+    QTest::newRow("only line 1 unterminated") << Id << 0 << 0;
+    QTest::newRow("only lines 1 and 2") << Id + "\r\n" + Header + "\r\n" << 0 << 0;
+    QTest::newRow("nine values") << Table({r, RecordLine().left(RecordLine().lastIndexOf(','))})
+                                 << -3 << 1;
+    QTest::newRow("eleven values") << Table({r + ",\"extra\""}) << 0 << 1;
+    QTest::newRow("unquoted values") << Table({"a,b,1,1.5,3,c,d,e,2.5,f"}) << 0 << 1;
+    QTest::newRow("third of five faulty") << Table({r, r, RecordLine({{4, "x"}}), r, r}) << -3 << 2;
+    QTest::newRow("blank line at end") << Table({r, r}) + "\r\n" << -3 << 2;
+    QTest::newRow("blank line in between") << Table({r, "", r}) << -3 << 1;
+    QTest::newRow("column 3 not an integer") << Table({RecordLine({{3, "1.0"}})}) << -3 << 0;
+    QTest::newRow("column 4 empty") << Table({RecordLine({{4, ""}})}) << -3 << 0;
+    QTest::newRow("column 5 real") << Table({RecordLine({{5, "1.5"}})}) << -3 << 0;
+    QTest::newRow("column 5 too big") << Table({RecordLine({{5, "2147483648"}})}) << -3 << 0;
+    QTest::newRow("column 9 empty") << Table({RecordLine({{9, ""}})}) << 0 << 1;
+    QTest::newRow("column 9 blank") << Table({RecordLine({{9, " "}})}) << -3 << 0;
+    QTest::newRow("column 9 text") << Table({RecordLine({{9, "abc"}})}) << -3 << 0;
+    QTest::newRow("comma decimal under point") << Table({RecordLine({{4, "1,5"}})}) << -3 << 0;
+}
+
+void TestData::loadResults() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, result);
+    QFETCH(int, count);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    QVERIFY(WriteBytes(path, bytes));
+
+    TTextureDataTable table;
+    AddMarker(table); // cleared by every load of an existing file
+    QCOMPARE(table.LoadFromFile(AnsiPath(path)), result);
+    QCOMPARE(table.Count(), count);
+    for (int i = 0; i < table.Count(); ++i)
+        QVERIFY(table.Items(i)->MethodName != "marker");
+}
+
+void TestData::loadMissingFileLeavesTable() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TTextureDataTable table;
+    AddMarker(table);
+    QCOMPARE(table.LoadFromFile(AnsiPath(dir.filePath(QStringLiteral("none.LTD")))), -1);
+    QCOMPARE(table.LoadFromFile(AnsiPath(dir.path())), -1); // a folder is no table file
+    QCOMPARE(table.LoadFromFile(Bytes("\x81.LTD")), -1);    // no such native name
+    QCOMPARE(table.Count(), 1);
+    QCOMPARE(Q(table.Items(0)->MethodName), QByteArray("marker"));
+}
+
+void TestData::loadReadsEveryField() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    const QByteArray line =
+        Q(Sjis("\"ソフト 表\",\"x\\y.bmp\",\"2\",\"0.125\",\"-7\",\"メーカー\","
+               "\"03-1234-5678\",\"http://x/?a=1,b\",\"1e2\",\"備考\"\"です\"\"\""));
+    QVERIFY(WriteBytes(path, Table({line})));
+    TTextureDataTable table;
+    QCOMPARE(table.LoadFromFile(AnsiPath(path)), 0);
+    QCOMPARE(table.Count(), 1);
+    const TTextureInfo* r = table.Items(0);
+    QCOMPARE(Q(r->MethodName), Q(Sjis("ソフト 表")));
+    QCOMPARE(Q(r->TextureFile), Q(AnsiPath(dir.path()) + "/y.bmp"));
+    QCOMPARE(r->ByCount, true);
+    QCOMPARE(r->RealSize, 0.125);
+    QCOMPARE(r->SheetCount, -7);
+    QCOMPARE(Q(r->MakerName), Q(Sjis("メーカー")));
+    QCOMPARE(Q(r->TelephoneNo), QByteArray("03-1234-5678"));
+    QCOMPARE(Q(r->URL), QByteArray("http://x/?a=1,b"));
+    QCOMPARE(r->UnitPrice, 100.0);
+    QCOMPARE(Q(r->Notice), Q(Sjis("備考\"です\"")));
+}
+
+void TestData::loadByCountColumn_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("byCount");
+    QTest::newRow("0") << QByteArray("0") << true;
+    QTest::newRow("1") << QByteArray("1") << false;
+    QTest::newRow("2") << QByteArray("2") << true;
+    QTest::newRow("3") << QByteArray("3") << true;
+    QTest::newRow("-1") << QByteArray("-1") << true;
+    QTest::newRow("hex 1") << QByteArray("$1") << false;
+    QTest::newRow("spaced 1") << QByteArray(" +1") << false;
+}
+
+void TestData::loadByCountColumn() {
+    QFETCH(QByteArray, value);
+    QFETCH(bool, byCount);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    QVERIFY(WriteBytes(path, Table({RecordLine({{3, value}})})));
+    TTextureDataTable table;
+    QCOMPARE(table.LoadFromFile(AnsiPath(path)), 0);
+    QCOMPARE(table.Items(0)->ByCount, byCount);
+}
+
+void TestData::loadTexturePath_data() {
+    QTest::addColumn<QByteArray>("recorded");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("windows path") << QByteArray("D:\\Old\\tiles\\brick.bmp")
+                                  << QByteArray("brick.bmp");
+    QTest::newRow("drive only") << QByteArray("C:brick.bmp") << QByteArray("brick.bmp");
+    QTest::newRow("linux path") << QByteArray("/home/u/brick.bmp") << QByteArray("brick.bmp");
+    QTest::newRow("name only") << QByteArray("brick.bmp") << QByteArray("brick.bmp");
+    QTest::newRow("second byte 5C") << Q(Sjis("C:\\データ\\表ソ.bmp")) << Q(Sjis("表ソ.bmp"));
+    QTest::newRow("empty") << QByteArray("") << QByteArray("");
+}
+
+void TestData::loadTexturePath() {
+    QFETCH(QByteArray, recorded);
+    QFETCH(QByteArray, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    QVERIFY(WriteBytes(path, Table({RecordLine({{2, recorded}})})));
+    TTextureDataTable table;
+    QCOMPARE(table.LoadFromFile(AnsiPath(path)), 0);
+    QCOMPARE(Q(table.Items(0)->TextureFile), Q(AnsiPath(dir.path())) + '/' + name);
+}
+
+void TestData::loadTexturePathOfBareFileName() {
+    // A table named without a folder is in the current folder, and so are its
+    // textures: the path is the bare name, not one at the root.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("t.LTD")), Table({RecordLine()})));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    TTextureDataTable table;
+    const int result = table.LoadFromFile("t.LTD");
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(result, 0);
+    QCOMPARE(Q(table.Items(0)->TextureFile), QByteArray("brick.bmp"));
+}
+
+void TestData::loadUnreadableFile() {
+    TTextureDataTable table;
+    if (QFile::exists(QStringLiteral("/proc/self/mem"))) {
+        // Exists, opens, and fails on the first read.
+        AddMarker(table);
+        QCOMPARE(table.LoadFromFile("/proc/self/mem"), -3);
+        QCOMPARE(table.Count(), 0);
+    }
+    if (RunningAsRoot())
+        QSKIP("root can read a file without read permission");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    QVERIFY(WriteBytes(path, Table({RecordLine()})));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+    AddMarker(table);
+    QCOMPARE(table.LoadFromFile(AnsiPath(path)), -3);
+    QCOMPARE(table.Count(), 0);
+}
+
+void TestData::loadBadInputNeverCrashes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("count");
+
+    const QByteArray megabyteValue(4 * 1024 * 1024, 'v');
+    QTest::newRow("huge first line") << QByteArray(5 * 1024 * 1024, 'Z') << -2 << 0;
+    QTest::newRow("huge value") << Table({RecordLine({{10, megabyteValue}})}) << 0 << 1;
+    QTest::newRow("huge number") << Table({RecordLine({{4, QByteArray(100000, '9')}})}) << -3 << 0;
+    QTest::newRow("NUL bytes") << Table({RecordLine({{1, QByteArray("a\0b", 3)}}),
+                                         QByteArray(50, '\0')})
+                               << -3 << 1;
+    QTest::newRow("invalid code page 932")
+        << Table({RecordLine({{1, "\xA0\xFD\xFF\x80"}})}) << 0 << 1;
+    // A lead byte before the closing quote takes it as its second byte: the
+    // value runs on to the next quote and no longer converts.
+    QTest::newRow("lead byte before quote") << Table({RecordLine({{3, "1\x81"}})}) << -3 << 0;
+    QTest::newRow("unclosed quote") << Table({"\"a\",\"b"}) << -3 << 0;
+    QByteArray binary = Id + "\n";
+    QRandomGenerator random(42);
+    for (int i = 0; i < 200000; ++i) {
+        const char byte = static_cast<char>(random.bounded(256));
+        binary += byte == '\x1A' ? '\n' : byte; // no early end of the file
+    }
+    QTest::newRow("binary") << binary << -3 << 0;
+}
+
+void TestData::loadBadInputNeverCrashes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, result);
+    QFETCH(int, count);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    QVERIFY(WriteBytes(path, bytes));
+    TTextureDataTable table;
+    QCOMPARE(table.LoadFromFile(AnsiPath(path)), result);
+    QCOMPARE(table.Count(), count);
+}
+
+// ---------------------------------------------------------------- writing
+
+void TestData::writeExactBytes() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    TTextureInfo bySize = Sample("a\"b");
+    bySize.ByCount = false;
+    bySize.RealSize = 2.0625;
+    bySize.SheetCount = -12;
+    bySize.UnitPrice = -0.0;
+    const TTextureInfo byCount = Sample(Sjis("ソ"));
+    QVERIFY(WriteTextureTable(AnsiPath(path), {&bySize, &byCount}));
+
+    const QByteArray expected =
+        "ZqLandscapeTextureTable.LTD\r\n" +
+        Q(Sjis("左から、[工法名]、[テクスチャ]、[貼付形式]、[サイズ]、[枚数]、[メーカー名]、"
+               "[問合せ電話]、[ホームページ]、[標準単価]、[備考]")) +
+        "\r\n"
+        "\"a\"\"b\",\"/elsewhere/a\"\"b.bmp\",\"1\",\"2.063\",\"-12\",\"maker\",\"tel\",\"url\","
+        "\"-0.000\",\"notice\"\r\n"
+        "\"\x83\x5C\",\"/elsewhere/\x83\x5C.bmp\",\"2\",\"1.250\",\"4\",\"maker\",\"tel\",\"url\","
+        "\"3.500\",\"notice\"\r\n";
+    QCOMPARE(ReadBytes(path), expected);
+    QCOMPARE(Q(TextureTableHeaderLine()), expected.split('\n').at(1).chopped(1));
+
+    // An empty table is the two lines alone.
+    QVERIFY(WriteTextureTable(AnsiPath(path), {}));
+    QCOMPARE(ReadBytes(path), expected.left(expected.indexOf("\"a\"")));
+}
+
+void TestData::writeReadRoundTrip_data() {
+    QTest::addColumn<char>("separator");
+    QTest::newRow("point") << '.';
+    QTest::newRow("comma") << ',';
+}
+
+void TestData::writeReadRoundTrip() {
+    QFETCH(char, separator);
+    SetDecimalSeparator(separator);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(Utf8("表ソ.LTD"));
+
+    std::vector<TTextureInfo> records(4);
+    records[0] = Sample(Sjis("工法 ソ表\\,\"予\""));
+    records[0].RealSize = 2.0625;
+    records[0].UnitPrice = 1234.0145;
+    records[1] = Sample("");
+    records[1].MakerName = ", ,";
+    records[1].URL = Bytes("a\0b");
+    records[1].Notice = " lead and trail ";
+    records[2] = Sample(Sjis("ＡＢＣ"));
+    records[2].ByCount = false;
+    records[2].RealSize = -1e20;
+    records[2].SheetCount = -2147483647 - 1;
+    records[3] = Sample(Bytes("\xFD\xA0 invalid"));
+    records[3].TextureFile = Sjis("C:\\古い\\表.bmp");
+    std::vector<const TTextureInfo*> pointers;
+    for (const TTextureInfo& r : records)
+        pointers.push_back(&r);
+    QVERIFY(WriteTextureTable(AnsiPath(path), pointers));
+
+    TTextureDataTable table;
+    QCOMPARE(table.LoadFromFile(AnsiPath(path)), 0);
+    QCOMPARE(table.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TTextureInfo& in = records[static_cast<std::size_t>(i)];
+        const TTextureInfo* out = table.Items(i);
+        QCOMPARE(Q(out->MethodName), Q(in.MethodName));
+        QCOMPARE(Q(out->TextureFile),
+                 Q(AnsiPath(dir.path()) + "/" + ExtractForeignFileName(in.TextureFile)));
+        QCOMPARE(out->ByCount, in.ByCount);
+        QCOMPARE(Q(FormatFixed(out->RealSize, 3, '.')), Q(FormatFixed(in.RealSize, 3, '.')));
+        QCOMPARE(out->SheetCount, in.SheetCount);
+        QCOMPARE(Q(out->MakerName), Q(in.MakerName));
+        QCOMPARE(Q(out->TelephoneNo), Q(in.TelephoneNo));
+        QCOMPARE(Q(out->URL), Q(in.URL));
+        QCOMPARE(Q(FormatFixed(out->UnitPrice, 3, '.')), Q(FormatFixed(in.UnitPrice, 3, '.')));
+        QCOMPARE(Q(out->Notice), Q(in.Notice));
+    }
+    QCOMPARE(table.Items(0)->RealSize, 2.063); // three decimals, half away from zero
+    QCOMPARE(table.Items(0)->UnitPrice, 1234.015);
+    QVERIFY(ReadBytes(dir.filePath(Utf8("表ソ.LTD")))
+                .contains(separator == ',' ? "\"2,063\"" : "\"2.063\""));
+}
+
+void TestData::saveFailureKeepsOldFile_data() {
+    QTest::addColumn<QString>("target"); // relative to the test folder
+    QTest::addColumn<bool>("nullRecord");
+    QTest::newRow("missing folder") << QStringLiteral("missing/t.LTD") << false;
+    QTest::newRow("target is a folder") << QStringLiteral("folder.LTD") << false;
+    QTest::newRow("null record") << QStringLiteral("old.LTD") << true;
+}
+
+void TestData::saveFailureKeepsOldFile() {
+    QFETCH(QString, target);
+    QFETCH(bool, nullRecord);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.LTD")));
+    const QByteArray old = Table({RecordLine()});
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("old.LTD")), old));
+    const TTextureInfo record = Sample("x");
+    std::vector<const TTextureInfo*> records{&record};
+    if (nullRecord)
+        records.push_back(nullptr);
+
+    QVERIFY(!WriteTextureTable(AnsiPath(dir.filePath(target)), records));
+    QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("old.LTD"))), old);
+    QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("old.LTD")});
+}
+
+void TestData::saveToReadOnlyFolder() {
+    if (RunningAsRoot())
+        QSKIP("root may write into a read-only folder");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    const QByteArray old = Table({RecordLine()});
+    QVERIFY(WriteBytes(path, old));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const TTextureInfo record = Sample("x");
+    const bool saved = WriteTextureTable(AnsiPath(path), {&record});
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!saved);
+    QCOMPARE(ReadBytes(path), old);
+}
+
+void TestData::saveToFullDisk() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    const QByteArray old = Table({RecordLine()});
+    QVERIFY(WriteBytes(path, old));
+    std::vector<TTextureInfo> records(5000, Sample(AnsiString(100, 'm')));
+    std::vector<const TTextureInfo*> pointers;
+    for (const TTextureInfo& r : records)
+        pointers.push_back(&r);
+    bool saved = true;
+    {
+        FileSizeLimit full(64 * 1024);
+        if (!full.Active())
+            QSKIP("cannot limit the file size");
+        saved = WriteTextureTable(AnsiPath(path), pointers);
+    }
+    QVERIFY(!saved);
+    QCOMPARE(ReadBytes(path), old);
+    QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("t.LTD")});
+}
+
+QTEST_GUILESS_MAIN(TestData)
+#include "tst_data.moc"

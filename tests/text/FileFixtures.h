@@ -1,0 +1,76 @@
+#pragma once
+// Helpers for tests that build files from explicit bytes and make writes fail.
+#include "platform/text/AnsiString.h"
+#include "platform/text/FileNames.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// The bytes of a literal, embedded NUL bytes included.
+template <std::size_t N> AnsiString Bytes(const char (&literal)[N]) {
+    return AnsiString(literal, N - 1);
+}
+
+inline QByteArray Q(const AnsiString& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline AnsiString A(const QByteArray& b) {
+    return AnsiString(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// A path from Qt (UTF-8 on Linux) as the program holds it.
+inline AnsiString AnsiPath(const QString& path) {
+    return FromNativePath(path.toStdString()).value_or(AnsiString());
+}
+
+inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+inline QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Permission tests mean nothing to root, who may write anywhere.
+inline bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+// A disk that fills up after `bytes` bytes of any file this process writes:
+// RLIMIT_FSIZE with SIGXFSZ ignored makes write() fail with EFBIG, as a full
+// disk makes it fail with ENOSPC. Restored when it goes out of scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        active = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Active() const { return active; }
+
+private:
+    rlimit saved{};
+    void (*previousHandler)(int) = nullptr;
+    bool active = false;
+};

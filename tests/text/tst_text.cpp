@@ -1,0 +1,826 @@
+// platform/text: number text, comma text, file names, code page 932 and text files.
+#include "FileFixtures.h"
+#include "ScriptedUi.h"
+#include "platform/text/CommaText.h"
+#include "platform/text/Encoding.h"
+#include "platform/text/FileNames.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/TextFile.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArrayList ToList(const std::vector<AnsiString>& values) {
+    QByteArrayList list;
+    for (const AnsiString& value : values)
+        list << Q(value);
+    return list;
+}
+
+QByteArray B(const char* utf8) {
+    return Q(Sjis(utf8));
+}
+
+// All lines of a file as TextLineReader gives them.
+QByteArrayList ReadAllLines(const QString& path, bool* failed = nullptr) {
+    TextLineReader reader;
+    QByteArrayList lines;
+    if (!reader.Open(AnsiPath(path)))
+        return {QByteArray("<not opened>")};
+    AnsiString line;
+    while (reader.ReadLine(line))
+        lines << Q(line);
+    if (failed)
+        *failed = reader.Failed();
+    return lines;
+}
+
+} // namespace
+
+class TestText : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { SetDecimalSeparator('.'); }
+
+    void formatFixed_data();
+    void formatFixed();
+    void formatFixedWidth();
+    void formatInt_data();
+    void formatInt();
+    void tryReadInt_data();
+    void tryReadInt();
+    void tryReadFileReal_data();
+    void tryReadFileReal();
+    void tryReadFieldReal_data();
+    void tryReadFieldReal();
+    void readersKeepTheSignOfZero();
+    void decimalSeparatorFromLocale();
+
+    void splitCommaText_data();
+    void splitCommaText();
+    void splitCommaTextReusesValues();
+    void quoteValue_data();
+    void quoteValue();
+
+    void charStartAndSameText();
+    void fileNameParts_data();
+    void fileNameParts();
+    void lastDelimiterStepsOverSecondBytes();
+    void changeFileExt_data();
+    void changeFileExt();
+    void fileExistsAndDelete();
+    void resolveFileIgnoringCase();
+    void executableFolder();
+
+    void encodingRoundTrip_data();
+    void encodingRoundTrip();
+    void encodingRefusals_data();
+    void encodingRefusals();
+    void lossyConversion_data();
+    void lossyConversion();
+
+    void readLines_data();
+    void readLines();
+    void readLinesAcrossBlocks();
+    void readerOpenAndReadFailures();
+    void writerWritesCrLfAndReplaces();
+    void writerKeepsPermissions();
+    void writerDiscardLeavesTarget();
+    void writerFailures();
+    void writerRefusesReadOnlyFolder();
+    void writerFullDisk();
+};
+
+// ---------------------------------------------------------------- numbers
+
+void TestText::formatFixed_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("half away from zero") << 2.0625 << 3 << '.' << QByteArray("2.063");
+    QTest::newRow("nearest double below") << 1.2345 << 3 << '.' << QByteArray("1.234");
+    // 1234.0145 is 1234.01449999999999818...: at 18 digits it is 1234.01450000000000,
+    // a half that rounds up (printf's %.3f gives 1234.014).
+    QTest::newRow("18 digits then round") << 1234.0145 << 3 << '.' << QByteArray("1234.015");
+    QTest::newRow("negative half") << -2.0625 << 3 << '.' << QByteArray("-2.063");
+    QTest::newRow("small half") << 0.0005 << 3 << '.' << QByteArray("0.001");
+    QTest::newRow("below half") << 0.0004 << 3 << '.' << QByteArray("0.000");
+    QTest::newRow("zero") << 0.0 << 3 << '.' << QByteArray("0.000");
+    QTest::newRow("negative zero") << -0.0 << 3 << '.' << QByteArray("-0.000");
+    QTest::newRow("negative to zero") << -0.0004 << 3 << '.' << QByteArray("-0.000");
+    QTest::newRow("carry to new digit") << 999.9995 << 3 << '.' << QByteArray("1000.000");
+    QTest::newRow("carry below one") << 0.9996 << 3 << '.' << QByteArray("1.000");
+    QTest::newRow("tiny") << 1e-300 << 3 << '.' << QByteArray("0.000");
+    QTest::newRow("1e20") << 1e20 << 3 << '.' << QByteArray("100000000000000000000.000");
+    QTest::newRow("-1e20") << -1e20 << 3 << '.' << QByteArray("-100000000000000000000.000");
+    // 2^70 = 1180591620717411303424: only 18 significant digits are kept.
+    QTest::newRow("2^70") << std::ldexp(1.0, 70) << 3 << '.'
+                          << QByteArray("1180591620717411300000.000");
+    QTest::newRow("18 digit integer")
+        << 123456789012345678.0 << 2 << '.' << QByteArray("123456789012345680.00");
+    QTest::newRow("one decimal") << 0.05 << 1 << '.' << QByteArray("0.1");
+    QTest::newRow("no decimals") << 2.5 << 0 << '.' << QByteArray("3");
+    QTest::newRow("comma separator") << 1.5 << 3 << ',' << QByteArray("1,500");
+    // Digits past the 18th are zeros.
+    QTest::newRow("many decimals") << 0.1 << 20 << '.' << QByteArray("0.10000000000000000600");
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 3 << '.'
+                              << QByteArray("INF");
+    QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity() << 3 << '.'
+                               << QByteArray("-INF");
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 3 << '.'
+                         << QByteArray("NAN");
+}
+
+void TestText::formatFixed() {
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(char, separator);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(Q(FormatFixed(value, decimals, separator)), expected);
+}
+
+void TestText::formatFixedWidth() {
+    QCOMPARE(Q(FormatFixedWidth(1.5, 7, 3, '.')), QByteArray("  1.500"));
+    QCOMPARE(Q(FormatFixedWidth(-1.5, 3, 3, '.')), QByteArray("-1.500")); // never cut
+}
+
+void TestText::formatInt_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("zero") << 0 << QByteArray("0");
+    QTest::newRow("negative") << -5 << QByteArray("-5");
+    QTest::newRow("max") << std::numeric_limits<int>::max() << QByteArray("2147483647");
+    QTest::newRow("min") << std::numeric_limits<int>::min() << QByteArray("-2147483648");
+}
+
+void TestText::formatInt() {
+    QFETCH(int, value);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(Q(FormatInt(value)), expected);
+}
+
+void TestText::tryReadInt_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("plain") << QByteArray("42") << true << 42;
+    QTest::newRow("leading spaces") << QByteArray("   7") << true << 7;
+    QTest::newRow("plus") << QByteArray("+7") << true << 7;
+    QTest::newRow("minus") << QByteArray("-7") << true << -7;
+    QTest::newRow("leading zeros") << QByteArray("0000000000012") << true << 12;
+    QTest::newRow("max") << QByteArray("2147483647") << true << 2147483647;
+    QTest::newRow("min") << QByteArray("-2147483648") << true << (-2147483647 - 1);
+    QTest::newRow("above max") << QByteArray("2147483648") << false << 0;
+    QTest::newRow("below min") << QByteArray("-2147483649") << false << 0;
+    QTest::newRow("huge") << QByteArray("99999999999999999999999") << false << 0;
+    QTest::newRow("dollar hex") << QByteArray("$1F") << true << 31;
+    QTest::newRow("x hex") << QByteArray("x10") << true << 16;
+    QTest::newRow("X hex") << QByteArray("Xff") << true << 255;
+    QTest::newRow("0x hex") << QByteArray("0x7fffffff") << true << 2147483647;
+    QTest::newRow("0X hex") << QByteArray("0XA") << true << 10;
+    QTest::newRow("hex wraps") << QByteArray("$FFFFFFFF") << true << -1;
+    QTest::newRow("hex min") << QByteArray("$80000000") << true << (-2147483647 - 1);
+    QTest::newRow("negative hex") << QByteArray("-$1") << true << -1;
+    QTest::newRow("negative hex wraps") << QByteArray("-$FFFFFFFF") << true << 1;
+    QTest::newRow("hex leading zeros") << QByteArray("$000000001") << true << 1;
+    QTest::newRow("hex too big") << QByteArray("$100000000") << false << 0;
+    QTest::newRow("prefix only") << QByteArray("$") << false << 0;
+    QTest::newRow("0x only") << QByteArray("0x") << false << 0;
+    QTest::newRow("bad hex digit") << QByteArray("$1G") << false << 0;
+    QTest::newRow("empty") << QByteArray("") << false << 0;
+    QTest::newRow("spaces only") << QByteArray("   ") << false << 0;
+    QTest::newRow("sign only") << QByteArray("-") << false << 0;
+    QTest::newRow("two signs") << QByteArray("+-1") << false << 0;
+    QTest::newRow("space after sign") << QByteArray("- 1") << false << 0;
+    QTest::newRow("trailing space") << QByteArray("1 ") << false << 0;
+    QTest::newRow("leading tab") << QByteArray("\t1") << false << 0;
+    QTest::newRow("real") << QByteArray("1.5") << false << 0;
+    QTest::newRow("NUL after") << QByteArray("1\0", 2) << false << 0;
+}
+
+void TestText::tryReadInt() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, ok);
+    QFETCH(int, value);
+    std::int32_t read = 12345;
+    QCOMPARE(TryReadInt(A(text), read), ok);
+    if (ok)
+        QCOMPARE(read, value);
+}
+
+void TestText::tryReadFileReal_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("plain") << QByteArray("1.5") << '.' << true << 1.5;
+    QTest::newRow("integer") << QByteArray("3") << '.' << true << 3.0;
+    QTest::newRow("spaces around") << QByteArray("  1.5  ") << '.' << true << 1.5;
+    QTest::newRow("signs") << QByteArray("-2.25") << '.' << true << -2.25;
+    QTest::newRow("plus") << QByteArray("+2.25") << '.' << true << 2.25;
+    QTest::newRow("point first") << QByteArray(".5") << '.' << true << 0.5;
+    QTest::newRow("point last") << QByteArray("5.") << '.' << true << 5.0;
+    QTest::newRow("exponent") << QByteArray("1.5e3") << '.' << true << 1500.0;
+    QTest::newRow("exponent sign") << QByteArray("15E-1") << '.' << true << 1.5;
+    QTest::newRow("exponent then space") << QByteArray("1e2 ") << '.' << true << 100.0;
+    QTest::newRow("nearest double") << QByteArray("0.1") << '.' << true << 0.1;
+    QTest::newRow("comma separator") << QByteArray("1,5") << ',' << true << 1.5;
+    QTest::newRow("point under comma") << QByteArray("1.5") << ',' << false << 0.0;
+    QTest::newRow("comma under point") << QByteArray("1,5") << '.' << false << 0.0;
+    QTest::newRow("underflow is zero") << QByteArray("1e-400") << '.' << true << 0.0;
+    QTest::newRow("overflow") << QByteArray("1e400") << '.' << false << 0.0;
+    QTest::newRow("empty") << QByteArray("") << '.' << false << 0.0;
+    QTest::newRow("blank") << QByteArray(" ") << '.' << false << 0.0;
+    QTest::newRow("point only") << QByteArray(".") << '.' << false << 0.0;
+    QTest::newRow("sign only") << QByteArray("-") << '.' << false << 0.0;
+    QTest::newRow("exponent only") << QByteArray("e5") << '.' << false << 0.0;
+    QTest::newRow("exponent without digits") << QByteArray("1e") << '.' << false << 0.0;
+    QTest::newRow("two points") << QByteArray("1.2.3") << '.' << false << 0.0;
+    QTest::newRow("letters after") << QByteArray("1.5m") << '.' << false << 0.0;
+    QTest::newRow("blank inside") << QByteArray("1 5") << '.' << false << 0.0;
+    QTest::newRow("hex") << QByteArray("0x10") << '.' << false << 0.0;
+    QTest::newRow("tab before") << QByteArray("\t1") << '.' << false << 0.0;
+}
+
+void TestText::tryReadFileReal() {
+    QFETCH(QByteArray, text);
+    QFETCH(char, separator);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    double read = -12345;
+    QCOMPARE(TryReadFileReal(A(text), separator, read), ok);
+    if (ok)
+        QCOMPARE(read, value);
+}
+
+void TestText::tryReadFieldReal_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("plain") << QByteArray("12.5") << true << 12.5;
+    QTest::newRow("leading spaces") << QByteArray("  12.5") << true << 12.5;
+    QTest::newRow("minus") << QByteArray("-3") << true << -3.0;
+    QTest::newRow("exponent") << QByteArray("2.5e2") << true << 250.0;
+    QTest::newRow("point first") << QByteArray(".25") << true << 0.25;
+    QTest::newRow("point last") << QByteArray("4.") << true << 4.0;
+    QTest::newRow("point alone is zero") << QByteArray(".") << true << 0.0;
+    QTest::newRow("minus point is zero") << QByteArray("-.") << true << 0.0;
+    QTest::newRow("exponent alone is zero") << QByteArray("e5") << true << 0.0;
+    QTest::newRow("trailing space") << QByteArray("12.5 ") << false << 0.0;
+    QTest::newRow("comma") << QByteArray("12,5") << false << 0.0;
+    QTest::newRow("empty") << QByteArray("") << false << 0.0;
+    QTest::newRow("spaces only") << QByteArray("   ") << false << 0.0;
+    QTest::newRow("sign alone") << QByteArray("-") << false << 0.0;
+    QTest::newRow("plus alone") << QByteArray("+") << false << 0.0;
+    QTest::newRow("exponent without digits") << QByteArray("1e") << false << 0.0;
+    QTest::newRow("exponent sign only") << QByteArray("1e+") << false << 0.0;
+    QTest::newRow("tab") << QByteArray("\t1") << false << 0.0;
+    QTest::newRow("two signs") << QByteArray("--1") << false << 0.0;
+    QTest::newRow("overflow") << QByteArray("1e999") << false << 0.0;
+}
+
+void TestText::tryReadFieldReal() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    double read = -12345;
+    QCOMPARE(TryReadFieldReal(A(text), read), ok);
+    if (ok)
+        QCOMPARE(read, value);
+}
+
+void TestText::readersKeepTheSignOfZero() {
+    // A negative zero is shown with its "-" (formatFixed), so the readers keep it.
+    double value = 1;
+    QVERIFY(TryReadFieldReal("-.", value));
+    QVERIFY(std::signbit(value));
+    QVERIFY(TryReadFileReal("-0", '.', value));
+    QVERIFY(std::signbit(value));
+    QVERIFY(TryReadFieldReal("0", value));
+    QVERIFY(!std::signbit(value));
+}
+
+void TestText::decimalSeparatorFromLocale() {
+    // Whatever the environment's locale, the C library is left formatting with ".".
+    InitDecimalSeparatorFromLocale();
+    const char separator = DecimalSeparator();
+    QVERIFY(separator == '.' || separator == ',');
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 1.5);
+    QCOMPARE(QByteArray(text), QByteArray("1.5"));
+    SetDecimalSeparator(',');
+    QCOMPARE(DecimalSeparator(), ',');
+}
+
+// ---------------------------------------------------------------- comma text
+
+void TestText::splitCommaText_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArrayList>("values");
+
+    QTest::newRow("quoted") << QByteArray("\"a\",\"b c\",\"d,e\"")
+                            << QByteArrayList{"a", "b c", "d,e"};
+    QTest::newRow("plain") << QByteArray("a,b,c") << QByteArrayList{"a", "b", "c"};
+    QTest::newRow("blank splits plain") << QByteArray("a b") << QByteArrayList{"a", "b"};
+    QTest::newRow("blanks around") << QByteArray("  a ,\t b  ") << QByteArrayList{"a", "b"};
+    QTest::newRow("empty line") << QByteArray("") << QByteArrayList{};
+    QTest::newRow("blanks only") << QByteArray(" \t ") << QByteArrayList{};
+    QTest::newRow("doubled quote")
+        << QByteArray("\"say \"\"hi\"\"\",x") << QByteArrayList{"say \"hi\"", "x"};
+    QTest::newRow("empty quoted") << QByteArray("\"\",\"\"") << QByteArrayList{"", ""};
+    QTest::newRow("two commas") << QByteArray("a,,b") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("leading comma") << QByteArray(",a") << QByteArrayList{"", "a"};
+    QTest::newRow("trailing comma") << QByteArray("a,") << QByteArrayList{"a", ""};
+    QTest::newRow("comma alone") << QByteArray(",") << QByteArrayList{"", ""};
+    QTest::newRow("comma then blank") << QByteArray("a, ") << QByteArrayList{"a"};
+    QTest::newRow("after closing quote") << QByteArray("\"a\"b,c") << QByteArrayList{"a", "b", "c"};
+    QTest::newRow("unclosed quote") << QByteArray("\"a\",\"b, c") << QByteArrayList{"a", "b, c"};
+    QTest::newRow("quote inside plain") << QByteArray("a\"b,c") << QByteArrayList{"a\"b", "c"};
+    QTest::newRow("control chars separate") << QByteArray("a\x01"
+                                                          "b\x1F"
+                                                          "c")
+                                            << QByteArrayList{"a", "b", "c"};
+    QTest::newRow("NUL is ordinary") << QByteArray("a\0b,\"\0\"", 7)
+                                     << QByteArrayList{QByteArray("a\0b", 3), QByteArray("\0", 1)};
+    // ソ is 83 5C and 表 is 95 5C: the 5C is a second byte, never a delimiter.
+    QTest::newRow("second byte 5C")
+        << QByteArray("\"\x83\x5C\",\x95\x5C") << QByteArrayList{"\x83\x5C", "\x95\x5C"};
+    // A second byte 0x40 is stepped over; a lead byte before a comma takes the comma.
+    QTest::newRow("lead byte takes comma")
+        << QByteArray("a\x81,b,c") << QByteArrayList{"a\x81,b", "c"};
+    QTest::newRow("lead byte takes quote")
+        << QByteArray("\"a\x81\"\",b") << QByteArrayList{"a\x81\"", "b"};
+    QTest::newRow("lead byte at end") << QByteArray("\"a\x81") << QByteArrayList{"a\x81"};
+    QTest::newRow("japanese") << B("\"工法名\",\"メーカー名\"")
+                              << QByteArrayList{B("工法名"), B("メーカー名")};
+}
+
+void TestText::splitCommaText() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArrayList, values);
+    QCOMPARE(ToList(SplitCommaText(A(line))), values);
+}
+
+void TestText::splitCommaTextReusesValues() {
+    std::vector<AnsiString> values;
+    SplitCommaText("\"a\",\"b\",\"c\"", values);
+    QCOMPARE(ToList(values), (QByteArrayList{"a", "b", "c"}));
+    SplitCommaText("x", values);
+    QCOMPARE(ToList(values), (QByteArrayList{"x"}));
+    SplitCommaText("", values);
+    QCOMPARE(values.size(), std::size_t{0});
+}
+
+void TestText::quoteValue_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("quoted");
+    QTest::newRow("plain") << QByteArray("abc") << QByteArray("\"abc\"");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("\"\"");
+    QTest::newRow("quote") << QByteArray("a\"b") << QByteArray("\"a\"\"b\"");
+    QTest::newRow("comma and blank") << QByteArray("a, b") << QByteArray("\"a, b\"");
+    QTest::newRow("second byte 5C") << QByteArray("\x83\x5C") << QByteArray("\"\x83\x5C\"");
+    // The reader takes a quote after a lead byte as its second byte: not doubled.
+    QTest::newRow("quote after lead byte") << QByteArray("\x81\"x") << QByteArray("\"\x81\"x\"");
+    QTest::newRow("NUL") << QByteArray("\0", 1) << QByteArray("\"\0\"", 3);
+}
+
+void TestText::quoteValue() {
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, quoted);
+    QCOMPARE(Q(QuoteValue(A(value))), quoted);
+    // Whatever it holds, a quoted value reads back as exactly itself.
+    QCOMPARE(ToList(SplitCommaText(QuoteValue(A(value)))), QByteArrayList{value});
+}
+
+// ---------------------------------------------------------------- file names
+
+void TestText::charStartAndSameText() {
+    const AnsiString s = Bytes("a\x83\x5C"
+                               "b");
+    QCOMPARE(CharStart(s, 0), std::size_t{0});
+    QCOMPARE(CharStart(s, 1), std::size_t{1});
+    QCOMPARE(CharStart(s, 2), std::size_t{1}); // the second byte belongs to the character at 1
+    QCOMPARE(CharStart(s, 3), std::size_t{3});
+    QVERIFY(SameTextAscii("ZqLandscapeTextureTable.LTD", "zqlandscapetexturetable.ltd"));
+    QVERIFY(!SameTextAscii("abc", "abc "));
+    // Only A-Z and a-z: full-width letters and other bytes are compared as they are.
+    QVERIFY(!SameTextAscii(Sjis("Ａ"), Sjis("ａ")));
+    QVERIFY(!SameTextAscii("@", "`"));
+}
+
+void TestText::fileNameParts_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("dir");
+    QTest::addColumn<QByteArray>("filePath");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("ext");
+
+    QTest::newRow("plain") << QByteArray("/data/tiles/a.LTD") << QByteArray("/data/tiles")
+                           << QByteArray("/data/tiles/") << QByteArray("a.LTD")
+                           << QByteArray(".LTD");
+    QTest::newRow("root") << QByteArray("/a.LTD") << QByteArray("/") << QByteArray("/")
+                          << QByteArray("a.LTD") << QByteArray(".LTD");
+    QTest::newRow("bare name") << QByteArray("a.LTD") << QByteArray("") << QByteArray("")
+                               << QByteArray("a.LTD") << QByteArray(".LTD");
+    QTest::newRow("no extension") << QByteArray("/d.x/file") << QByteArray("/d.x")
+                                  << QByteArray("/d.x/") << QByteArray("file") << QByteArray("");
+    QTest::newRow("two dots") << QByteArray("a.tar.gz") << QByteArray("") << QByteArray("")
+                              << QByteArray("a.tar.gz") << QByteArray(".gz");
+    QTest::newRow("double delimiter") << QByteArray("a//b") << QByteArray("a//")
+                                      << QByteArray("a//") << QByteArray("b") << QByteArray("");
+    QTest::newRow("folder only") << QByteArray("/data/") << QByteArray("/data")
+                                 << QByteArray("/data/") << QByteArray("") << QByteArray("");
+    QTest::newRow("backslash is a name byte")
+        << QByteArray("/d/a\\b.bmp") << QByteArray("/d") << QByteArray("/d/")
+        << QByteArray("a\\b.bmp") << QByteArray(".bmp");
+    QTest::newRow("japanese folder") << B("/データ/表.LTD") << B("/データ") << B("/データ/")
+                                     << B("表.LTD") << QByteArray(".LTD");
+}
+
+void TestText::fileNameParts() {
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, dir);
+    QFETCH(QByteArray, filePath);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, ext);
+    QCOMPARE(Q(ExtractFileDir(A(path))), dir);
+    QCOMPARE(Q(ExtractFilePath(A(path))), filePath);
+    QCOMPARE(Q(ExtractFileName(A(path))), name);
+    QCOMPARE(Q(ExtractFileExt(A(path))), ext);
+}
+
+void TestText::lastDelimiterStepsOverSecondBytes() {
+    // 表 is 95 5C: in a Windows path its second byte looks like a backslash.
+    const AnsiString windowsPath = Sjis("C:\\データ\\表.bmp");
+    QCOMPARE(Q(ExtractForeignFileName(windowsPath)), B("表.bmp"));
+    QCOMPARE(Q(ExtractForeignFileName(Sjis("C:\\ソ"))), B("ソ"));
+    QCOMPARE(Q(ExtractForeignFileName("D:\\Old\\tiles\\brick.bmp")), QByteArray("brick.bmp"));
+    QCOMPARE(Q(ExtractForeignFileName("C:brick.bmp")), QByteArray("brick.bmp"));
+    QCOMPARE(Q(ExtractForeignFileName("/home/u/brick.bmp")), QByteArray("brick.bmp"));
+    QCOMPARE(Q(ExtractForeignFileName("brick.bmp")), QByteArray("brick.bmp"));
+    QCOMPARE(LastDelimiter(Sjis("ソ"), "\\"), AnsiString::npos);
+    QCOMPARE(LastDelimiter(Bytes("a\\\x83\x5C"), "\\"), std::size_t{1});
+    // A NUL is not a delimiter, whatever the list.
+    QCOMPARE(LastDelimiter(Bytes("a\0b"), "/"), AnsiString::npos);
+}
+
+void TestText::changeFileExt_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("ext");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("replace") << QByteArray("/d/a.txt") << QByteArray(".LTD")
+                             << QByteArray("/d/a.LTD");
+    QTest::newRow("append") << QByteArray("/d.x/a") << QByteArray(".LTD")
+                            << QByteArray("/d.x/a.LTD");
+    QTest::newRow("last dot only")
+        << QByteArray("a.b.c") << QByteArray(".LTD") << QByteArray("a.b.LTD");
+    QTest::newRow("remove") << QByteArray("a.ltd") << QByteArray("") << QByteArray("a");
+    QTest::newRow("japanese") << B("表.txt") << QByteArray(".LTD") << B("表.LTD");
+}
+
+void TestText::changeFileExt() {
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, ext);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(Q(ChangeFileExt(A(path), A(ext))), expected);
+}
+
+void TestText::fileExistsAndDelete() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(Utf8("表データ.LTD"));
+    QVERIFY(WriteBytes(file, "x"));
+    const AnsiString ansiFile = AnsiPath(dir.path()) + "/" + Sjis("表データ.LTD");
+
+    QVERIFY(FileExists(ansiFile));
+    QVERIFY(!FileExists(AnsiPath(dir.path())));           // a folder is no file
+    QVERIFY(!FileExists(AnsiPath(dir.path()) + "/none")); // missing
+    QVERIFY(!FileExists(""));
+    QVERIFY(!FileExists(Bytes("\x81"))); // cannot be a native name
+    QCOMPARE(NativePath(Bytes("\x81")), std::nullopt);
+    QCOMPARE(NativePath(ansiFile), std::optional<std::string>(file.toStdString()));
+    QCOMPARE(FromNativePath("\xF0\x9F\x98\x80"), std::nullopt); // emoji
+
+    QVERIFY(DeleteFile(ansiFile));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!DeleteFile(ansiFile));
+}
+
+void TestText::resolveFileIgnoringCase() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("Brick.BMP")), "b"));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("stone.bmp")), "s"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("FOLDER.BMP")));
+    const AnsiString folder = AnsiPath(dir.path()) + "/";
+
+    QCOMPARE(Q(ResolveFileIgnoringCase(folder + "brick.bmp")), Q(folder + "Brick.BMP"));
+    QCOMPARE(Q(ResolveFileIgnoringCase(folder + "stone.bmp")), Q(folder + "stone.bmp"));
+    QCOMPARE(Q(ResolveFileIgnoringCase(folder + "missing.bmp")), Q(folder + "missing.bmp"));
+    // A folder of that name is not a file to use.
+    QCOMPARE(Q(ResolveFileIgnoringCase(folder + "folder.bmp")), Q(folder + "folder.bmp"));
+    // Non-ASCII letters must match exactly.
+    QCOMPARE(Q(ResolveFileIgnoringCase(folder + Sjis("ｂrick.bmp"))),
+             Q(folder + Sjis("ｂrick.bmp")));
+
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const AnsiString bare = ResolveFileIgnoringCase("BRICK.bmp");
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(Q(bare), QByteArray("Brick.BMP"));
+}
+
+void TestText::executableFolder() {
+    const AnsiString folder = ExecutableFolder();
+    QVERIFY(!folder.empty());
+    QCOMPARE(folder.back(), '/');
+    QCOMPARE(Q(folder), Q(AnsiPath(QCoreApplication::applicationDirPath() + QLatin1Char('/'))));
+}
+
+// ---------------------------------------------------------------- encoding
+
+void TestText::encodingRoundTrip_data() {
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QByteArray>("cp932");
+    QTest::newRow("ascii") << QByteArray("Sorvane 1.0") << QByteArray("Sorvane 1.0");
+    QTest::newRow("so") << QByteArray("ソ") << QByteArray("\x83\x5C");
+    QTest::newRow("hyou") << QByteArray("表") << QByteArray("\x95\x5C");
+    QTest::newRow("half-width kana") << QByteArray("ｱ") << QByteArray("\xB1");
+    QTest::newRow("full-width space") << QByteArray("\xE3\x80\x80") << QByteArray("\x81\x40");
+    QTest::newRow("backslash") << QByteArray("a\\b") << QByteArray("a\\b");
+    QTest::newRow("NEC special") << QByteArray("①") << QByteArray("\x87\x40");
+    QTest::newRow("NUL kept") << QByteArray("a\0b", 3) << QByteArray("a\0b", 3);
+    QTest::newRow("empty") << QByteArray("") << QByteArray("");
+    QTest::newRow("sentence") << QByteArray("左から、[工法名]")
+                              << QByteArray(
+                                     "\x8D\xB6\x82\xA9\x82\xE7\x81\x41[\x8D\x48\x96\x40\x96\xBC]");
+}
+
+void TestText::encodingRoundTrip() {
+    QFETCH(QByteArray, utf8);
+    QFETCH(QByteArray, cp932);
+    const std::optional<AnsiString> encoded = Utf8ToCp932(A(utf8));
+    QVERIFY(encoded.has_value());
+    QCOMPARE(Q(*encoded), cp932);
+    const std::optional<std::string> decoded = Cp932ToUtf8(A(cp932));
+    QVERIFY(decoded.has_value());
+    QCOMPARE(Q(*decoded), utf8);
+    QCOMPARE(Q(Cp932ToUtf8Lossy(A(cp932))), utf8);
+}
+
+void TestText::encodingRefusals_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("isUtf8");
+    QTest::newRow("emoji") << QByteArray("a\xF0\x9F\x98\x80") << true;
+    QTest::newRow("accented latin") << QByteArray("caf\xC3\xA9") << true;
+    QTest::newRow("invalid utf-8") << QByteArray("a\xC3") << true;
+    QTest::newRow("lone lead byte") << QByteArray("a\x81") << false;
+    QTest::newRow("bad second byte") << QByteArray("\x81\x20") << false;
+    QTest::newRow("unassigned single byte") << QByteArray("\xA0") << false;
+}
+
+void TestText::encodingRefusals() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, isUtf8);
+    if (isUtf8)
+        QCOMPARE(Utf8ToCp932(A(text)), std::nullopt);
+    else
+        QCOMPARE(Cp932ToUtf8(A(text)), std::nullopt);
+}
+
+void TestText::lossyConversion_data() {
+    QTest::addColumn<QByteArray>("cp932");
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::newRow("lone lead at end") << QByteArray("a\x81") << QByteArray("a\xEF\xBF\xBD");
+    QTest::newRow("text after bad byte") << QByteArray("\xA0\x83\x5C"
+                                                       "b")
+                                         << QByteArray("\xEF\xBF\xBDソb");
+    QTest::newRow("bad second byte") << QByteArray("\x81\x20x") << QByteArray("\xEF\xBF\xBD x");
+}
+
+void TestText::lossyConversion() {
+    QFETCH(QByteArray, cp932);
+    QFETCH(QByteArray, utf8);
+    QCOMPARE(Q(Cp932ToUtf8Lossy(A(cp932))), utf8);
+}
+
+// ---------------------------------------------------------------- text files
+
+void TestText::readLines_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArrayList>("lines");
+
+    QTest::newRow("CRLF") << QByteArray("a\r\nb\r\n") << QByteArrayList{"a", "b"};
+    QTest::newRow("LF") << QByteArray("a\nb\n") << QByteArrayList{"a", "b"};
+    QTest::newRow("no final break") << QByteArray("a\r\nb") << QByteArrayList{"a", "b"};
+    QTest::newRow("extra break is a blank line")
+        << QByteArray("a\r\n\r\n") << QByteArrayList{"a", ""};
+    QTest::newRow("lone CR dropped") << QByteArray("a\rb\r\n") << QByteArrayList{"ab"};
+    QTest::newRow("CR only after break") << QByteArray("a\n\r") << QByteArrayList{"a", ""};
+    QTest::newRow("empty file") << QByteArray("") << QByteArrayList{};
+    QTest::newRow("only 1A") << QByteArray("\x1A") << QByteArrayList{};
+    QTest::newRow("1A after break") << QByteArray("a\r\n\x1A") << QByteArrayList{"a"};
+    QTest::newRow("1A inside line") << QByteArray("ab\x1A"
+                                                  "cd\r\nef\r\n")
+                                    << QByteArrayList{"ab"};
+    QTest::newRow("1A as second byte") << QByteArray("\x81\x1A"
+                                                     "b\n")
+                                       << QByteArrayList{"\x81"};
+    QTest::newRow("NUL kept") << QByteArray("a\0b\r\n", 5) << QByteArrayList{QByteArray("a\0b", 3)};
+    QTest::newRow("break only") << QByteArray("\n") << QByteArrayList{""};
+}
+
+void TestText::readLines() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArrayList, lines);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    QVERIFY(WriteBytes(path, bytes));
+    bool failed = true;
+    QCOMPARE(ReadAllLines(path, &failed), lines);
+    QVERIFY(!failed);
+}
+
+void TestText::readLinesAcrossBlocks() {
+    // Lines longer than any buffer, and a CR LF split between two reads.
+    const QByteArray longLine(3 * 1024 * 1024 + 17, 'x');
+    const QByteArray almostBlock(65535,
+                                 'y'); // its CR ends one 64 KiB block, the LF starts the next
+    QByteArray bytes = almostBlock + "\r\n" + longLine + "\r\n" + "tail";
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    QVERIFY(WriteBytes(path, bytes));
+    const QByteArrayList lines = ReadAllLines(path);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], almostBlock);
+    QCOMPARE(lines[1], longLine);
+    QCOMPARE(lines[2], QByteArray("tail"));
+}
+
+void TestText::readerOpenAndReadFailures() {
+    TextLineReader reader;
+    AnsiString line = "stale";
+    QVERIFY(!reader.Open("/nonexistent/folder/file.txt"));
+    QVERIFY(!reader.ReadLine(line));
+    QVERIFY(!reader.Open(Bytes("\x81")));
+
+    // A folder opens but cannot be read; so does /proc/self/mem at offset 0.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(reader.Open(AnsiPath(dir.path())));
+    QVERIFY(!reader.ReadLine(line));
+    QVERIFY(reader.Failed());
+    if (QFile::exists(QStringLiteral("/proc/self/mem"))) {
+        QVERIFY(reader.Open("/proc/self/mem"));
+        QVERIFY(!reader.Failed()); // a new file starts without the old error
+        QVERIFY(!reader.ReadLine(line));
+        QVERIFY(reader.Failed());
+    }
+}
+
+void TestText::writerWritesCrLfAndReplaces() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(Utf8("表.LTD"));
+    QVERIFY(WriteBytes(path, "old content that is longer than the new one\r\n"));
+
+    AtomicTextWriter writer;
+    QVERIFY(writer.Open(AnsiPath(path)));
+    QVERIFY(writer.WriteLine("first"));
+    QVERIFY(writer.WriteLine(""));
+    QVERIFY(writer.WriteLine(Bytes("\x83\x5C\0")));
+    QCOMPARE(ReadBytes(path), QByteArray("old content that is longer than the new one\r\n"));
+    QVERIFY(writer.Commit());
+    QCOMPARE(ReadBytes(path), QByteArray("first\r\n\r\n\x83\x5C\0\r\n", 14));
+    QCOMPARE(FilesIn(dir.path()), QStringList{Utf8("表.LTD")});
+
+    // Large output goes through several blocks.
+    QByteArray expected;
+    QVERIFY(writer.Open(AnsiPath(path)));
+    for (int i = 0; i < 20000; ++i) {
+        const AnsiString line = "line " + std::to_string(i);
+        QVERIFY(writer.WriteLine(line));
+        expected += Q(line) + "\r\n";
+    }
+    QVERIFY(writer.Commit());
+    QCOMPARE(ReadBytes(path), expected);
+}
+
+void TestText::writerKeepsPermissions() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    QVERIFY(WriteBytes(path, "old"));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    AtomicTextWriter writer;
+    QVERIFY(writer.Open(AnsiPath(path)));
+    QVERIFY(writer.WriteLine("new"));
+    QVERIFY(writer.Commit());
+    struct stat info {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 07777, mode_t{0640});
+}
+
+void TestText::writerDiscardLeavesTarget() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    QVERIFY(WriteBytes(path, "old"));
+    {
+        AtomicTextWriter writer;
+        QVERIFY(writer.Open(AnsiPath(path)));
+        QVERIFY(writer.WriteLine("new"));
+        QCOMPARE(FilesIn(dir.path()).size(), 2); // the temporary file sits beside the target
+    }                                            // destroyed without Commit
+    QCOMPARE(ReadBytes(path), QByteArray("old"));
+    QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("t.LTD")});
+
+    AtomicTextWriter writer;
+    QVERIFY(writer.Open(AnsiPath(path)));
+    writer.Discard();
+    QVERIFY(!writer.WriteLine("late"));
+    QVERIFY(!writer.Commit());
+    QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("t.LTD")});
+}
+
+void TestText::writerFailures() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const AnsiString folder = AnsiPath(dir.path());
+    AtomicTextWriter writer;
+    QVERIFY(!writer.Open(folder + "/missing/t.LTD"));
+    QVERIFY(!writer.Open(folder));        // a folder is no file to replace
+    QVERIFY(!writer.Open(folder + "/"));  // no file name
+    QVERIFY(!writer.Open(Bytes("\x81"))); // not a native name
+    QVERIFY(!writer.WriteLine("x"));
+    QVERIFY(!writer.Commit());
+
+    // The target becomes a folder while the file is written: rename fails.
+    const QString target = dir.filePath(QStringLiteral("t.LTD"));
+    QVERIFY(writer.Open(AnsiPath(target)));
+    QVERIFY(writer.WriteLine("x"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("t.LTD")));
+    QVERIFY(!writer.Commit());
+    QCOMPARE(FilesIn(dir.path()), QStringList{});
+}
+
+void TestText::writerRefusesReadOnlyFolder() {
+    if (RunningAsRoot())
+        QSKIP("root may write into a read-only folder");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    QVERIFY(WriteBytes(path, "old"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    AtomicTextWriter writer;
+    const bool opened = writer.Open(AnsiPath(path));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!opened);
+    QCOMPARE(ReadBytes(path), QByteArray("old"));
+
+    // A read-only file is not replaced either.
+    QFile::setPermissions(path, QFile::ReadOwner);
+    QVERIFY(!writer.Open(AnsiPath(path)));
+}
+
+void TestText::writerFullDisk() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    const QByteArray old = "old content\r\n";
+    QVERIFY(WriteBytes(path, old));
+    bool opened = false;
+    bool committed = true;
+    {
+        FileSizeLimit full(100 * 1024);
+        if (!full.Active())
+            QSKIP("cannot limit the file size");
+        AtomicTextWriter writer;
+        opened = writer.Open(AnsiPath(path));
+        const AnsiString line(1000, 'z');
+        for (int i = 0; i < 1000 && opened; ++i)
+            writer.WriteLine(line);
+        committed = writer.Commit();
+    }
+    QVERIFY(opened);
+    QVERIFY(!committed);
+    QCOMPARE(ReadBytes(path), old);
+    QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("t.LTD")});
+}
+
+QTEST_GUILESS_MAIN(TestText)
+#include "tst_text.moc"
