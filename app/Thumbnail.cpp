@@ -64,7 +64,16 @@ private:
     int fd_;
 };
 
+// Room for a picture of `size` and `format` within the decoder's own allocation limit.
+bool FitsAllocationLimit(QSize size, QImage::Format format) {
+    const qint64 bits =
+        qint64{size.width()} * size.height() * QImage::toPixelFormat(format).bitsPerPixel();
+    return bits / 8 <= qint64{QImageReader::allocationLimit()} * 1024 * 1024;
+}
+
 // Whatever picture format the content turns out to be, decoded whole; null when it is none.
+// Decoders leave the rows of a file that ends early as they found them, so the picture starts
+// out black: a short file always gives the same thumbnail.
 QImage DecodePicture(int fd) {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
@@ -72,7 +81,17 @@ QImage DecodePicture(int fd) {
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
-    return reader.read();
+    QImage picture;
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && !size.isEmpty() && format != QImage::Format_Invalid &&
+        FitsAllocationLimit(size, format)) {
+        picture = QImage(size, format);
+        picture.fill(0);
+    }
+    if (!reader.read(&picture))
+        return QImage();
+    return picture;
 }
 
 // The picture stretched over the thumbnail, without alpha (as a 24-bit bitmap would hold it).
