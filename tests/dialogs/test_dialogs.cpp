@@ -111,6 +111,7 @@ private:
     TTextureInfo NewRecord() const;
     bool Run(TTextureInfo& info, const Script& script,
              QPointer<TDlgEditMaterial>* dialog = nullptr);
+    bool RunOn(TDlgEditMaterial* d, TTextureInfo& info, const Script& script);
     void PickTexture(TDlgEditMaterial& d, const AnsiString& path);
 
 private Q_SLOTS:
@@ -220,14 +221,19 @@ TTextureInfo TestDialogs::NewRecord() const {
     return info;
 }
 
-// Runs Execute on a fresh dialog over the test's main window. The script runs
-// once the dialog is active; a dialog the script leaves open is cancelled.
+// Runs Execute on a fresh dialog over the test's main window.
 bool TestDialogs::Run(TTextureInfo& info, const Script& script,
                       QPointer<TDlgEditMaterial>* dialog) {
     auto* d = new TDlgEditMaterial(&FMainWindow);
-    QPointer<TDlgEditMaterial> guard(d);
     if (dialog)
-        *dialog = guard;
+        *dialog = d;
+    return RunOn(d, info, script);
+}
+
+// Runs Execute on `d`. The script runs once the dialog is active; a dialog the
+// script leaves open is cancelled.
+bool TestDialogs::RunOn(TDlgEditMaterial* d, TTextureInfo& info, const Script& script) {
+    QPointer<TDlgEditMaterial> guard(d);
     QTimer::singleShot(0, d, [&script, guard] {
         if (QTest::qWaitForWindowActive(guard.data()))
             script(*guard);
@@ -745,8 +751,6 @@ void TestDialogs::closing() {
     TTextureInfo info = ExistingRecord();
     const TTextureInfo before = info;
     bool openAfterAction = false;
-    QWidget* focusAfterAction = nullptr;
-    QWidget* focusBeforeAction = nullptr;
     const bool result = Run(info, [&](TDlgEditMaterial& d) {
         ReplaceText(d.EditMakerName, QStringLiteral("changed"));
         const std::map<QString, std::function<void()>> actions = {
@@ -806,11 +810,17 @@ void TestDialogs::closing() {
                  QTest::mouseClick(d.HelpBitBtn, Qt::LeftButton);
              }},
         };
-        focusBeforeAction = QApplication::focusWidget();
+        // Where the focus stays when the dialog stays open.
+        const std::map<QString, QWidget*> keepsFocus = {
+            {QStringLiteral("enter in name"), d.EditMethodName},
+            {QStringLiteral("enter in price"), d.REditUnitPrice},
+            {QStringLiteral("enter in combo"), d.ComboBoxMappingStyle},
+            {QStringLiteral("click help"), d.HelpBitBtn},
+        };
         actions.at(action)();
         openAfterAction = d.isVisible();
         if (openAfterAction) {
-            focusAfterAction = QApplication::focusWidget();
+            QCOMPARE(QApplication::focusWidget(), keepsFocus.at(action));
             QVERIFY(!d.OKRequested);
             QCOMPARE(d.EditMakerName->text(), QStringLiteral("changed"));
         }
@@ -823,8 +833,6 @@ void TestDialogs::closing() {
     if (confirmed)
         expected.MakerName = "changed";
     QCOMPARE(Describe(info), Describe(expected));
-    if (action.startsWith(QStringLiteral("enter in"))) // the field keeps the focus
-        QVERIFY(focusAfterAction != nullptr && focusAfterAction != focusBeforeAction);
 }
 
 void TestDialogs::refusedNumberKeepsDialogOpen() {
@@ -887,13 +895,13 @@ void TestDialogs::mappingStyle() {
 void TestDialogs::mappingStyleSetByExecuteRaisesNoChangeEvent() {
     TTextureInfo info = ExistingRecord();
     info.ByCount = true;
-    int changesBeforeUser = -1;
-    Run(info, [&](TDlgEditMaterial& d) {
-        QSignalSpy changes(d.ComboBoxMappingStyle, &QComboBox::currentIndexChanged);
-        changesBeforeUser = int(changes.count());
-        QCOMPARE(d.ComboBoxMappingStyle->currentIndex(), 1);
+    auto* d = new TDlgEditMaterial(&FMainWindow);
+    QSignalSpy changes(d->ComboBoxMappingStyle, &QComboBox::currentIndexChanged);
+    RunOn(d, info, [&](TDlgEditMaterial& shown) {
+        QCOMPARE(shown.ComboBoxMappingStyle->currentIndex(), 1);
+        QCOMPARE(changes.count(), 0);
+        QVERIFY(!shown.Label6->isEnabled());
     });
-    QCOMPARE(changesBeforeUser, 0);
 }
 
 // ---------------------------------------------------------------------------
