@@ -661,6 +661,9 @@ void TestControls::refusedExitKeepsTheFocus() {
     QVERIFY(form.field->text() != Text("3.000"));
     form.ResetCounts();
     ui.Reset();
+    QString textOnEntry;
+    QObject::connect(form.field, &TCustomDecEdit::entered,
+                     [&] { textOnEntry = form.field->text(); });
 
     QWidget* target = form.after;
     if (move == Text("tab")) {
@@ -676,7 +679,9 @@ void TestControls::refusedExitKeepsTheFocus() {
     }
 
     QCOMPARE(QApplication::focusWidget(), form.field);
+    QCOMPARE(form.window.focusWidget(), form.field);
     QVERIFY(form.field->hasFocus());
+    QCOMPARE(textOnEntry, Text("3.000")); // the enter handler saw the restored number
     QCOMPARE(form.focus.In(target), 0);
     QCOMPARE(form.focus.Out(target), 0);
     QCOMPARE(ui.Beeps(), 1);
