@@ -1,0 +1,196 @@
+// Times the table file writer and reader on 100,000 materials, against
+// (a) reading the same bytes and splitting them into lines with plain std code and
+// (b) Python's csv module reading the same file, measured inside Python.
+// Prints times and ratios; it asserts nothing. Build with optimisation to compare.
+#include "data/TextureDataTable.h"
+#include "platform/text/Encoding.h"
+#include "platform/text/NumberText.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int RecordCount = 100000;
+constexpr int Repeats = 5;
+
+using Clock = std::chrono::steady_clock;
+
+// Best of `Repeats` runs, in seconds; `prepare` runs untimed before each run.
+double BestTime(
+    const std::function<void()>& run, const std::function<void()>& prepare = [] {}) {
+    double best = 1e30;
+    for (int i = 0; i < Repeats; ++i) {
+        prepare();
+        const auto start = Clock::now();
+        run();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+AnsiString Cp932(const char* utf8) {
+    return Utf8ToCp932(utf8).value_or(AnsiString(utf8));
+}
+
+std::vector<TTextureInfo> MakeRecords() {
+    const AnsiString names[] = {Cp932("インターロッキングブロック舗装"), Cp932("芝生（高麗芝）"),
+                                Cp932("御影石 ソ表 貼り"), "Brick \"red\", 210x100"};
+    const AnsiString makers[] = {Cp932("株式会社 造園資材"), "Quorel Materials"};
+    std::vector<TTextureInfo> records(RecordCount);
+    for (int i = 0; i < RecordCount; ++i) {
+        TTextureInfo& r = records[static_cast<std::size_t>(i)];
+        r.MethodName = names[i % 4] + " " + std::to_string(i);
+        r.TextureFile = "/data/textures/tile" + std::to_string(i % 500) + ".bmp";
+        r.ByCount = i % 3 == 0;
+        r.RealSize = 0.001 * (i % 100000) + 0.5;
+        r.SheetCount = i % 50;
+        r.MakerName = makers[i % 2];
+        r.TelephoneNo = "03-" + std::to_string(1000 + i % 9000) + "-5678";
+        r.URL = "http://www.example.co.jp/products/" + std::to_string(i);
+        r.UnitPrice = 1.25 * (i % 1000);
+        r.Notice = i % 5 == 0 ? Cp932("在庫限り、納期は要問合せ") : AnsiString();
+    }
+    return records;
+}
+
+// (a): the bytes read in large blocks and cut into lines, nothing else.
+std::size_t SplitLines(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0;
+    std::vector<char> block(1 << 16);
+    std::string line;
+    std::size_t lines = 0;
+    std::size_t n;
+    while ((n = std::fread(block.data(), 1, block.size(), file)) > 0) {
+        const char* p = block.data();
+        const char* end = p + n;
+        while (p < end) {
+            const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            const char* stop = lf ? static_cast<const char*>(lf) : end;
+            line.append(p, stop);
+            p = stop;
+            if (lf) {
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                lines += !line.empty();
+                line.clear();
+                ++p;
+            }
+        }
+    }
+    std::fclose(file);
+    return lines;
+}
+
+// (b): Python's csv module; the time is measured inside Python, best of the runs.
+std::optional<double> PythonCsvSeconds(const std::string& path, long& rows) {
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0)
+        return std::nullopt;
+    const std::string command = "python3 -c \"import csv,sys,time\n"
+                                "best=1e30\n"
+                                "for _ in range(" +
+                                std::to_string(Repeats) +
+                                "):\n"
+                                "  t=time.perf_counter()\n"
+                                "  with open(sys.argv[1],newline='',encoding='latin-1') as f:\n"
+                                "    rows=sum(1 for _ in csv.reader(f))\n"
+                                "  best=min(best,time.perf_counter()-t)\n"
+                                "print(best,rows)\" '" +
+                                path + "'";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    double seconds = -1;
+    const int read = std::fscanf(pipe, "%lf %ld", &seconds, &rows);
+    const int status = ::pclose(pipe);
+    if (read != 2 || status != 0 || seconds < 0)
+        return std::nullopt;
+    return seconds;
+}
+
+long FileSize(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0;
+    std::fseek(file, 0, SEEK_END);
+    const long bytes = std::ftell(file);
+    std::fclose(file);
+    return bytes;
+}
+
+} // namespace
+
+int main() {
+    SetDecimalSeparator('.');
+    char folderTemplate[] = "/tmp/bench_table.XXXXXX";
+    if (!::mkdtemp(folderTemplate)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string folder = folderTemplate;
+    const std::string path = folder + "/ZqBench.LTD";
+
+    const std::vector<TTextureInfo> records = MakeRecords();
+    std::vector<const TTextureInfo*> pointers;
+    for (const TTextureInfo& r : records)
+        pointers.push_back(&r);
+
+    bool written = true;
+    const double writeSeconds =
+        BestTime([&] { written = WriteTextureTable(path, pointers) && written; });
+    if (!written) {
+        std::fprintf(stderr, "writing %s failed\n", path.c_str());
+        return 1;
+    }
+
+    // Each run reads into a new table, as the program does (it replaces its
+    // table only when the read succeeded); freeing the old table is not timed.
+    int result = 0;
+    int count = 0;
+    std::unique_ptr<TTextureDataTable> table;
+    const double loadSeconds = BestTime(
+        [&] {
+            result = table->LoadFromFile(path);
+            count = table->Count();
+        },
+        [&] {
+            table.reset();
+            table = std::make_unique<TTextureDataTable>();
+        });
+    std::size_t lines = 0;
+    const double splitSeconds = BestTime([&] { lines = SplitLines(path); });
+    long pythonRows = 0;
+    const std::optional<double> pythonSeconds = PythonCsvSeconds(path, pythonRows);
+
+    std::printf("table of %d materials, %.1f MB (best of %d runs)\n", RecordCount,
+                static_cast<double>(FileSize(path)) / 1e6, Repeats);
+    std::printf("  WriteTextureTable          %8.1f ms\n", writeSeconds * 1e3);
+    std::printf("  LoadFromFile               %8.1f ms   result %d, %d records\n",
+                loadSeconds * 1e3, result, count);
+    std::printf("  (a) read and split lines   %8.1f ms   %zu lines\n", splitSeconds * 1e3, lines);
+    if (pythonSeconds)
+        std::printf("  (b) Python csv module      %8.1f ms   %ld rows\n", *pythonSeconds * 1e3,
+                    pythonRows);
+    else
+        std::printf("  (b) Python csv module      not run (no python3)\n");
+    std::printf("ratio LoadFromFile / (a) = %.2f   (goal: at most 5)\n",
+                loadSeconds / splitSeconds);
+    if (pythonSeconds)
+        std::printf("ratio LoadFromFile / (b) = %.2f   (goal: below 1)\n",
+                    loadSeconds / *pythonSeconds);
+
+    std::remove(path.c_str());
+    ::rmdir(folder.c_str());
+    return (result == 0 && count == RecordCount) ? 0 : 1;
+}
