@@ -599,6 +599,11 @@ void TestThumbnail::sampleTableReadsWithItsTextures() {
         const QString texture =
             QString::fromStdString(*NativePath(ResolveFileIgnoringCase(record.TextureFile)));
         QCOMPARE(FastOutcome(texture), BmpThumbnailOutcome::Made);
+        QFile bitmap(texture);
+        QVERIFY(bitmap.open(QIODevice::ReadOnly));
+        const QByteArray header = bitmap.read(30);
+        QCOMPARE(header.mid(18, 12),
+                 QByteArray::fromHex("000100000001000001001800")); // 256x256, 24 bits
 
         // The file holds the texture's bare name and is written as this program writes a table.
         record.TextureFile = ExtractForeignFileName(record.TextureFile);
