@@ -141,6 +141,7 @@ private Q_SLOTS:
     void alignment();
 
     void typingFollowsTheNumberAndStopsAtMaxLength();
+    void sizeFieldTakesSevenCharacters();
     void textLongerThanMaxLengthIsKeptWhole();
     void enteringRebuildsTextAndSelectsAll();
     void leavingAcceptsNormalisedText();
@@ -568,6 +569,20 @@ void TestControls::typingFollowsTheNumberAndStopsAtMaxLength() {
     }
     QCOMPARE(form.field->text(), Text("12345.67"));
     QCOMPARE(ui.Beeps(), 0); // no beep while typing
+}
+
+void TestControls::sizeFieldTakesSevenCharacters() {
+    ScriptedUi ui;
+    Form form;
+    form.field->setnCountTop(3);
+    SHOW_FORM(form);
+    form.EnterField();
+    form.Type("999.999");
+    QCOMPARE(form.field->text(), Text("999.999"));
+    QCOMPARE(form.field->RealValue(), 999.999);
+    form.field->selectAll();
+    form.Type("1000.000");
+    QCOMPARE(form.field->text(), Text("1000.00"));
 }
 
 void TestControls::textLongerThanMaxLengthIsKeptWhole() {
