@@ -1,13 +1,17 @@
 // The material edit dialog driven as a user would: the modal dialog runs in
 // Execute and a script acts on it from the event loop; message boxes and the
 // file dialog are answered by ScriptedUi.
+#include "FakeViewer.h"
 #include "ScriptedUi.h"
 
 #include "dialogs/AnsiEdit.h"
 #include "dialogs/EditMaterial.h"
 #include "dialogs/TexturePicture.h"
+#include "help/HTMLHelps.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Library.h"
 #include "platform/ui/QtText.h"
 
 #include <QComboBox>
@@ -163,7 +167,7 @@ private Q_SLOTS:
     void editTextRoundTrip();
     void escapedBytesAreNoCodePage932Characters();
 
-    void helpKeepsDialogOpen();
+    void helpOpensTheDialogTopicAndKeepsDialogOpen();
     void dialogIsDeletedAfterExecute_data();
     void dialogIsDeletedAfterExecute();
 
@@ -1160,9 +1164,21 @@ void TestDialogs::escapedBytesAreNoCodePage932Characters() {
 
 // ---------------------------------------------------------------------------
 
-void TestDialogs::helpKeepsDialogOpen() {
+void TestDialogs::helpOpensTheDialogTopicAndKeepsDialogOpen() {
+    // The recording stand-in viewer built for the help binding's tests.
+    const std::string fakeViewer = "libhhctrl_fake.so";
+    SetHtmlHelpLibraryName(fakeViewer);
+    InitHtmlHelp();
+    RuntimeLibrary viewer;
+    QVERIFY(viewer.Load(fakeViewer));
+    const auto lastCall =
+        reinterpret_cast<FakeViewerLastCallFunction>(viewer.Resolve("FakeViewerLastCall"));
+    QVERIFY(lastCall);
+    const int callsBefore = lastCall()->count;
+    const AnsiString helpFile = TexturePath("RIVUZAVIZ.chm");
+    SetApplicationHelpFile(helpFile);
+
     TTextureInfo info = ExistingRecord();
-    const TTextureInfo before = info;
     const bool confirmed = Run(info, [&](TDlgEditMaterial& d) {
         ReplaceText(d.EditNotice, QStringLiteral("kept"));
         QTest::mouseClick(d.HelpBitBtn, Qt::LeftButton);
@@ -1171,9 +1187,18 @@ void TestDialogs::helpKeepsDialogOpen() {
         QCOMPARE(d.EditMethodName->text(), Utf8("インターロッキング舗装"));
         ClickOK(d);
     });
+    const FakeViewerCall call = *lastCall();
+    FinalizeHtmlHelp();
+    SetHtmlHelpLibraryName("");
+
     QVERIFY(confirmed);
     QVERIFY(FUi->Messages().empty());
     QCOMPARE(Bytes(info.Notice), QByteArray("kept"));
+    QCOMPARE(call.count, callsBefore + 1);
+    QCOMPARE(call.window, ApplicationWindowHandle());
+    QCOMPARE(QByteArray(call.file), Bytes(helpFile));
+    QCOMPARE(call.command, HH_HELP_CONTEXT);
+    QCOMPARE(call.data, std::uintptr_t(1000));
 }
 
 void TestDialogs::dialogIsDeletedAfterExecute_data() {
