@@ -15,8 +15,9 @@
 
 namespace {
 
-// The help windows this library opened, one per help file. When the library
-// is unloaded, windows still open are destroyed with it: their code goes away.
+// The help windows this library opened, one per help file. A window the user
+// closes is only hidden, and shown again for its file. Windows are destroyed
+// by HH_CLOSE_ALL, and when the library is unloaded: their code goes away.
 class WindowRegistry {
 public:
     ~WindowRegistry() {
@@ -44,9 +45,10 @@ public:
         lastUsed = nullptr;
     }
 
-    int Count() {
-        Forget();
-        return static_cast<int>(windows.size());
+    int VisibleCount() const {
+        return static_cast<int>(std::count_if(windows.begin(), windows.end(), [](const Entry& e) {
+            return e.window && e.window->isVisible();
+        }));
     }
 
     QPointer<HelpWindow> lastUsed;
@@ -58,7 +60,7 @@ private:
         QPointer<HelpWindow> window;
     };
 
-    void Forget() { // windows the user has closed
+    void Forget() { // windows destroyed by others
         std::erase_if(windows, [](const Entry& e) { return e.window.isNull(); });
     }
 
@@ -162,7 +164,7 @@ void* HtmlHelpA(void* /*caller*/, const char* file, unsigned command, std::uintp
 }
 
 int HhViewerWindowCount() {
-    return registry.Count();
+    return registry.VisibleCount();
 }
 
 const char* HhViewerCurrentTopic() {

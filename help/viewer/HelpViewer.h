@@ -11,14 +11,15 @@
 // HH_HELP_CONTEXT: opens the topic that the file's context map gives for
 // `data`; an unmapped number shows nothing and gives null.
 // HH_CLOSE_ALL: closes every help window this library opened.
-// One window per help file: a second call raises it and shows the new topic.
+// One window per help file: a second call raises it and shows the new topic;
+// a window the user closed is shown again.
 // Returns the help window's native handle, or null when nothing was shown.
 // `caller` is not used.
 HHCTRL_EXPORT void* HtmlHelpA(void* caller, const char* file, unsigned command,
                               std::uintptr_t data);
 
-// For tests: the number of open help windows, and the object path of the page
-// shown in the window used last ("" when there is none).
+// For tests: the number of help windows on screen, and the object path of the
+// page shown in the window used last ("" when there is none).
 HHCTRL_EXPORT int HhViewerWindowCount();
 HHCTRL_EXPORT const char* HhViewerCurrentTopic();
 

@@ -86,11 +86,13 @@ HelpBrowser::HelpBrowser(const ChmFile& file, QWidget* parent) : QTextBrowser(pa
     setOpenLinks(false);
 }
 
-// Pages, style sheets and pictures all come from the help file.
+// Pages, style sheets and pictures all come from the help file. The page's
+// own references arrive as written, relative to the page.
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
-    if (name.scheme() != HelpScheme)
+    const QUrl url = name.isRelative() ? source().resolved(name) : name;
+    if (url.scheme() != HelpScheme)
         return {};
-    const std::optional<std::string> bytes = chm.Read(ObjectPathOf(name));
+    const std::optional<std::string> bytes = chm.Read(ObjectPathOf(url));
     if (!bytes)
         return {};
     if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
@@ -100,7 +102,6 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
 
 HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file) : chm(std::move(file)) {
     setObjectName(QStringLiteral("HtmlHelpWindow"));
-    setAttribute(Qt::WA_DeleteOnClose);
     const QString title = FromCodePage932(chm->Title());
     setWindowTitle(title.isEmpty() ? QStringLiteral("HTML Help") : title);
     resize(800, 560);
@@ -190,8 +191,8 @@ void HelpWindow::ContentsItemActivated(QTreeWidgetItem* item) {
         browser->setSource(url);
 }
 
-void HelpWindow::MarkCurrentInContents() {
-    const QString page = browser->source().path();
+void HelpWindow::MarkCurrentInContents(const QUrl& shown) {
+    const QString page = shown.path();
     const QSignalBlocker blocker(contents);
     for (QTreeWidgetItemIterator it(contents); *it; ++it) {
         if ((*it)->data(0, Qt::UserRole).toUrl().path() == page) {

@@ -40,7 +40,7 @@ private:
     void BuildContents();
     void OpenLink(const QUrl& link);
     void ContentsItemActivated(QTreeWidgetItem* item);
-    void MarkCurrentInContents();
+    void MarkCurrentInContents(const QUrl& shown);
 
     std::unique_ptr<ChmFile> chm;
     HelpBrowser* browser = nullptr;
