@@ -159,6 +159,8 @@ private Q_SLOTS:
     void rangeTexts_data();
     void rangeTexts();
     void comboBoxLeavesStatusEmpty();
+    void rangeTextIsTheShortHint_data();
+    void rangeTextIsTheShortHint();
 
     void textFieldsRefuseCharactersOutsideCodePage932_data();
     void textFieldsRefuseCharactersOutsideCodePage932();
@@ -1083,6 +1085,31 @@ void TestDialogs::comboBoxLeavesStatusEmpty() {
         PressKey(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.REditRealSize));
         QCOMPARE(d.Inp_Status->PanelText(), Utf8(" 範囲：0.000～999.999"));
+    });
+}
+
+void TestDialogs::rangeTextIsTheShortHint_data() {
+    QTest::addColumn<QByteArray>("hint"); // code page 932 bytes
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("no bar: the whole hint")
+        << QByteArray("1.0-2.0") << QStringLiteral(" 範囲：1.0-2.0");
+    QTest::newRow("first bar ends it") << QByteArray("a|b|c") << QStringLiteral(" 範囲：a");
+    QTest::newRow("bar at the start") << QByteArray("|long") << QStringLiteral(" 範囲：");
+    // 0x83 0x7C is "ポ": its second byte is no bar.
+    QTest::newRow("double-byte character with 0x7C")
+        << QByteArray("\x83\x7C|x") << QStringLiteral(" 範囲：ポ");
+}
+
+void TestDialogs::rangeTextIsTheShortHint() {
+    QFETCH(QByteArray, hint);
+    QFETCH(QString, status);
+
+    TTextureInfo info = ExistingRecord();
+    Run(info, [&](TDlgEditMaterial& d) {
+        d.REditUnitPrice->setHint(hint.toStdString());
+        ClickInto(d.REditUnitPrice);
+        QCOMPARE(d.Inp_Status->PanelText(), status);
     });
 }
 
