@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,9 @@ constexpr std::size_t MaxHeaderBytes = FileHeaderSize + 124 + MaskBytes + MaxPal
 // Rows up to this size are read whole; wider ones pixel by pixel, so no allocation follows the
 // file's claims.
 constexpr std::uint64_t WholeRowLimit = 64 * 1024;
+// Sampled rows at most this far apart are read together, in reads of at most SpanLimit bytes.
+constexpr std::uint64_t MergeGap = 32 * 1024;
+constexpr std::uint64_t SpanLimit = 1024 * 1024;
 constexpr QRgb Black = 0xff000000;
 
 std::uint16_t Le16(const unsigned char* p) {
@@ -300,60 +304,123 @@ Sampling SamplePositions(const BmpLayout& layout) {
     return s;
 }
 
-// Asks the kernel for every sampled row at once, so that the reads that follow overlap.
-void AdviseRows(int fd, const BmpLayout& layout, const Sampling& sampling) {
+// A stretch of the file read with one call: [begin, end).
+struct Span {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+};
+
+// The sampled rows as few reads: rows close together are read with the bytes between them, which
+// costs less than a call of its own (small pictures are read in one go).
+std::vector<Span> PlanSpans(const BmpLayout& layout, const Sampling& sampling) {
+    std::vector<std::uint64_t> starts;
     for (const std::int64_t row : sampling.rows)
-        ::posix_fadvise(fd, static_cast<off_t>(layout.RowOffset(row)),
-                        static_cast<off_t>(layout.rowBytes), POSIX_FADV_WILLNEED);
+        starts.push_back(layout.RowOffset(row));
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::vector<Span> spans;
+    for (const std::uint64_t start : starts) {
+        const std::uint64_t end = start + layout.rowBytes;
+        if (!spans.empty() && start - spans.back().end <= MergeGap &&
+            end - spans.back().begin <= SpanLimit)
+            spans.back().end = end;
+        else
+            spans.push_back({start, end});
+    }
+    return spans;
 }
 
-// Fills one thumbnail line from a row read whole.
-bool SampleWholeRow(int fd, const BmpLayout& layout, const Sampling& sampling, std::int64_t row,
-                    std::vector<unsigned char>& buffer, QRgb* line) {
-    buffer.resize(layout.rowBytes);
-    if (!ReadAt(fd, buffer.data(), buffer.size(), layout.RowOffset(row)))
-        return false;
+// Reads the spans in order. Each is first taken from the page cache alone, without a wait; at
+// the first one that is not all there, the kernel is asked for it and every span after it at
+// once (posix_fadvise WILLNEED), so that the disk reads overlap, and the reads wait from then on.
+class SpanReader {
+public:
+    SpanReader(int fd, const std::vector<Span>& spans) : fd_(fd), spans_(spans) {}
+
+    bool Read(std::size_t index, std::vector<unsigned char>& buffer) {
+        const Span& span = spans_[index];
+        buffer.resize(span.end - span.begin);
+        if (cachedOnly_ && ReadCached(span, buffer))
+            return true;
+        if (cachedOnly_) {
+            cachedOnly_ = false;
+            for (std::size_t k = index; k < spans_.size(); ++k)
+                ::posix_fadvise(fd_, static_cast<off_t>(spans_[k].begin),
+                                static_cast<off_t>(spans_[k].end - spans_[k].begin),
+                                POSIX_FADV_WILLNEED);
+        }
+        return ReadAt(fd_, buffer.data(), buffer.size(), span.begin);
+    }
+
+private:
+    bool ReadCached(const Span& span, std::vector<unsigned char>& buffer) const {
+        iovec part{buffer.data(), buffer.size()};
+        ssize_t got = -1;
+        do
+            got = ::preadv2(fd_, &part, 1, static_cast<off_t>(span.begin), RWF_NOWAIT);
+        while (got < 0 && errno == EINTR);
+        return got == static_cast<ssize_t>(buffer.size());
+    }
+
+    int fd_;
+    const std::vector<Span>& spans_;
+    bool cachedOnly_ = true;
+};
+
+void DecodeLine(const unsigned char* row, const BmpLayout& layout, const Sampling& sampling,
+                QRgb* line) {
     for (int i = 0; i < ThumbnailWidth; ++i) {
         const std::int64_t column = sampling.columns[static_cast<std::size_t>(i)];
-        line[i] = DecodePixel(buffer.data() + layout.PixelByte(column), column, layout);
+        line[i] = DecodePixel(row + layout.PixelByte(column), column, layout);
+    }
+}
+
+QRgb* Line(QImage& thumbnail, int j) {
+    return reinterpret_cast<QRgb*>(thumbnail.scanLine(j));
+}
+
+bool SampleWholeRows(int fd, const BmpLayout& layout, const Sampling& sampling, QImage& thumbnail) {
+    const std::vector<Span> spans = PlanSpans(layout, sampling);
+    SpanReader reader(fd, spans);
+    std::vector<unsigned char> buffer;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        if (!reader.Read(k, buffer))
+            return false;
+        for (int j = 0; j < ThumbnailHeight; ++j) {
+            const std::uint64_t start =
+                layout.RowOffset(sampling.rows[static_cast<std::size_t>(j)]);
+            if (start >= spans[k].begin && start < spans[k].end)
+                DecodeLine(buffer.data() + (start - spans[k].begin), layout, sampling,
+                           Line(thumbnail, j));
+        }
     }
     return true;
 }
 
-// Fills one thumbnail line reading only the sampled pixels of a very wide row.
-bool SamplePixelByPixel(int fd, const BmpLayout& layout, const Sampling& sampling, std::int64_t row,
-                        QRgb* line) {
+// Rows too wide to read whole: only the sampled pixels are read.
+bool SamplePixelByPixel(int fd, const BmpLayout& layout, const Sampling& sampling,
+                        QImage& thumbnail) {
     std::array<unsigned char, 4> bytes{};
-    for (int i = 0; i < ThumbnailWidth; ++i) {
-        const std::int64_t column = sampling.columns[static_cast<std::size_t>(i)];
-        if (!ReadAt(fd, bytes.data(), layout.BytesPerPixel(),
-                    layout.RowOffset(row) + layout.PixelByte(column)))
-            return false;
-        line[i] = DecodePixel(bytes.data(), column, layout);
+    for (int j = 0; j < ThumbnailHeight; ++j) {
+        const std::uint64_t start = layout.RowOffset(sampling.rows[static_cast<std::size_t>(j)]);
+        for (int i = 0; i < ThumbnailWidth; ++i) {
+            const std::int64_t column = sampling.columns[static_cast<std::size_t>(i)];
+            if (!ReadAt(fd, bytes.data(), layout.BytesPerPixel(), start + layout.PixelByte(column)))
+                return false;
+            Line(thumbnail, j)[i] = DecodePixel(bytes.data(), column, layout);
+        }
     }
     return true;
 }
 
 std::optional<QImage> SampleRows(int fd, const BmpLayout& layout) {
     const Sampling sampling = SamplePositions(layout);
-    const bool wholeRows = layout.rowBytes <= WholeRowLimit;
-    if (wholeRows)
-        AdviseRows(fd, layout, sampling);
     QImage thumbnail(ThumbnailWidth, ThumbnailHeight, QImage::Format_RGB32);
-    std::vector<unsigned char> buffer;
-    for (int j = 0; j < ThumbnailHeight; ++j) {
-        auto* line = reinterpret_cast<QRgb*>(thumbnail.scanLine(j));
-        const std::int64_t row = sampling.rows[static_cast<std::size_t>(j)];
-        if (j > 0 && row == sampling.rows[static_cast<std::size_t>(j - 1)]) {
-            std::copy_n(reinterpret_cast<const QRgb*>(thumbnail.constScanLine(j - 1)),
-                        ThumbnailWidth, line);
-            continue;
-        }
-        const bool read = wholeRows ? SampleWholeRow(fd, layout, sampling, row, buffer, line)
-                                    : SamplePixelByPixel(fd, layout, sampling, row, line);
-        if (!read)
-            return std::nullopt;
-    }
+    const bool read = layout.rowBytes <= WholeRowLimit
+                          ? SampleWholeRows(fd, layout, sampling, thumbnail)
+                          : SamplePixelByPixel(fd, layout, sampling, thumbnail);
+    if (!read)
+        return std::nullopt;
     return thumbnail;
 }
 
