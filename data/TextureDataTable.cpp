@@ -22,8 +22,11 @@ public:
         if (!prefix.empty() && prefix.back() != PathDelimiter)
             prefix += PathDelimiter;
     }
-    AnsiString PathOf(const AnsiString& recordedPath) const {
-        return prefix + ExtractForeignFileName(recordedPath);
+    // The folder, then the name after the last '/', '\\' or ':' of the recorded path.
+    void AssignPath(const AnsiString& recordedPath, AnsiString& path) const {
+        const std::size_t delimiter = LastDelimiter(recordedPath, AnyPathDelimiters);
+        path.assign(prefix);
+        path.append(recordedPath, delimiter == AnsiString::npos ? 0 : delimiter + 1);
     }
 
 private:
@@ -58,7 +61,7 @@ bool ReadRecord(const std::vector<AnsiString>& values, const TextureFolder& fold
         !ReadUnitPrice(values[8], separator, record.UnitPrice))
         return false;
     record.MethodName = values[0];
-    record.TextureFile = folder.PathOf(values[1]);
+    folder.AssignPath(values[1], record.TextureFile);
     record.MakerName = values[5];
     record.TelephoneNo = values[6];
     record.URL = values[7];
@@ -124,13 +127,13 @@ int TTextureDataTable::LoadFromFile(const AnsiString& FileName) {
         return reader.Failed() ? TableReadFailed : TableLoaded;
 
     const TextureFolder folder(FileName);
-    std::vector<AnsiString> values;
-    TTextureInfo record;
+    std::vector<AnsiString> values; // reused from line to line
     while (reader.ReadLine(line)) {
         SplitCommaText(line, values);
-        if (!ReadRecord(values, folder, record))
+        auto record = std::make_unique<TTextureInfo>();
+        if (!ReadRecord(values, folder, *record))
             return TableReadFailed;
-        records.push_back(std::make_unique<TTextureInfo>(record));
+        records.push_back(std::move(record));
     }
     return reader.Failed() ? TableReadFailed : TableLoaded;
 }

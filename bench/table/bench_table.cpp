@@ -1,6 +1,6 @@
 // Times the table file writer and reader on 100,000 materials, against
 // (a) reading the same bytes and splitting them into lines with plain std code and
-// (b) Python's csv module reading the same file, measured inside Python.
+// (b) Python's csv module reading the same file into a list, measured inside Python.
 // Prints times and ratios; it asserts nothing. Build with optimisation to compare.
 #include "data/TextureDataTable.h"
 #include "platform/text/Encoding.h"
@@ -63,14 +63,14 @@ std::vector<TTextureInfo> MakeRecords() {
     return records;
 }
 
-// (a): the bytes read in large blocks and cut into lines, nothing else.
-std::size_t SplitLines(const std::string& path) {
+// Reads the file in large blocks and hands every line (without its CR LF)
+// to `take`: plain std code, no parsing.
+template <typename Take> void ForEachLine(const std::string& path, Take take) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return 0;
+        return;
     std::vector<char> block(1 << 16);
     std::string line;
-    std::size_t lines = 0;
     std::size_t n;
     while ((n = std::fread(block.data(), 1, block.size(), file)) > 0) {
         const char* p = block.data();
@@ -83,14 +83,13 @@ std::size_t SplitLines(const std::string& path) {
             if (lf) {
                 if (!line.empty() && line.back() == '\r')
                     line.pop_back();
-                lines += !line.empty();
+                take(line);
                 line.clear();
                 ++p;
             }
         }
     }
     std::fclose(file);
-    return lines;
 }
 
 // (b): Python's csv module; the time is measured inside Python, best of the runs.
@@ -104,7 +103,7 @@ std::optional<double> PythonCsvSeconds(const std::string& path, long& rows) {
                                 "):\n"
                                 "  t=time.perf_counter()\n"
                                 "  with open(sys.argv[1],newline='',encoding='latin-1') as f:\n"
-                                "    rows=sum(1 for _ in csv.reader(f))\n"
+                                "    rows=len(list(csv.reader(f)))\n"
                                 "  best=min(best,time.perf_counter()-t)\n"
                                 "print(best,rows)\" '" +
                                 path + "'";
@@ -168,8 +167,15 @@ int main() {
             table.reset();
             table = std::make_unique<TTextureDataTable>();
         });
-    std::size_t lines = 0;
-    const double splitSeconds = BestTime([&] { lines = SplitLines(path); });
+    // (a) keeps the lines, as the reader keeps its records; (a0) only looks at them.
+    std::vector<std::string> lines;
+    const double splitSeconds = BestTime(
+        [&] { ForEachLine(path, [&](const std::string& line) { lines.push_back(line); }); },
+        [&] { std::vector<std::string>().swap(lines); });
+    std::size_t scanned = 0;
+    const double scanSeconds = BestTime(
+        [&] { ForEachLine(path, [&](const std::string& line) { scanned += line.size(); }); },
+        [&] { scanned = 0; });
     long pythonRows = 0;
     const std::optional<double> pythonSeconds = PythonCsvSeconds(path, pythonRows);
 
@@ -178,7 +184,10 @@ int main() {
     std::printf("  WriteTextureTable          %8.1f ms\n", writeSeconds * 1e3);
     std::printf("  LoadFromFile               %8.1f ms   result %d, %d records\n",
                 loadSeconds * 1e3, result, count);
-    std::printf("  (a) read and split lines   %8.1f ms   %zu lines\n", splitSeconds * 1e3, lines);
+    std::printf("  (a) read and split lines   %8.1f ms   %zu lines kept\n", splitSeconds * 1e3,
+                lines.size());
+    std::printf("  (a0) read and scan lines   %8.1f ms   %zu bytes seen\n", scanSeconds * 1e3,
+                scanned);
     if (pythonSeconds)
         std::printf("  (b) Python csv module      %8.1f ms   %ld rows\n", *pythonSeconds * 1e3,
                     pythonRows);

@@ -1,22 +1,86 @@
 #include "CommaText.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
-bool IsBlankOrControl(char c) {
-    const auto code = static_cast<unsigned char>(c);
-    return code >= 1 && code <= 32;
+// What each byte means to the splitter, looked up once per byte.
+enum ByteClass : std::uint8_t {
+    Ordinary = 0,
+    Lead = 1,  // starts a double-byte character
+    Quote = 2, // '"'
+    Comma = 4, // ','
+    Blank = 8, // codes 1 to 32
+};
+
+constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        if (IsLeadByte(static_cast<unsigned char>(c)))
+            classes[static_cast<std::size_t>(c)] = Lead;
+        else if (c >= 1 && c <= 32)
+            classes[static_cast<std::size_t>(c)] = Blank;
+    }
+    classes['"'] = Quote;
+    classes[','] = Comma;
+    return classes;
 }
 
-// Length of the character at `p` (2 for a double-byte character, unless the
-// line ends after its lead byte).
-std::size_t CharLength(const char* p, const char* end) {
-    return (IsLeadByte(static_cast<unsigned char>(*p)) && p + 1 < end) ? 2 : 1;
+constexpr std::array<std::uint8_t, 256> ByteClasses = MakeByteClasses();
+
+std::uint8_t ClassOf(const char* p) {
+    return ByteClasses[static_cast<unsigned char>(*p)];
 }
 
 const char* SkipBlanks(const char* p, const char* end) {
-    while (p < end && IsBlankOrControl(*p))
+    while (p < end && ClassOf(p) == Blank)
         ++p;
     return p;
+}
+
+// Steps over characters until one whose class is in `stopAt`; a lead byte
+// takes the byte after it along (unless the line ends there).
+const char* ScanUntil(const char* p, const char* end, std::uint8_t stopAt) {
+    while (p < end) {
+        const std::uint8_t c = ClassOf(p);
+        if (c & stopAt)
+            return p;
+        p += (c == Lead && p + 1 < end) ? 2 : 1;
+    }
+    return end;
+}
+
+// Skips eight bytes at a time while they are all ASCII and none is a quote:
+// most of a table file is such text.
+const char* SkipPlainAscii(const char* p, const char* end) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    constexpr std::uint64_t Quotes = 0x2222222222222222u;
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t quoteBytesZero = word ^ Quotes;
+        const bool hasQuote = ((quoteBytesZero - Ones) & ~quoteBytesZero & HighBits) != 0;
+        if ((word & HighBits) != 0 || hasQuote)
+            break;
+        p += 8;
+    }
+    return p;
+}
+
+// The next quote that is not a second byte, or `end`.
+const char* FindQuote(const char* p, const char* end) {
+    for (;;) {
+        p = SkipPlainAscii(p, end);
+        if (p >= end)
+            return end;
+        const std::uint8_t c = ClassOf(p);
+        if (c == Quote)
+            return p;
+        p += (c == Lead && p + 1 < end) ? 2 : 1;
+    }
 }
 
 // A quoted value starting at the quote `p`; "" inside stands for one quote. A
@@ -24,29 +88,25 @@ const char* SkipBlanks(const char* p, const char* end) {
 const char* ReadQuoted(const char* p, const char* end, AnsiString& value) {
     ++p;
     while (p < end) {
-        const char* run = p;
-        while (p < end && *p != '"')
-            p += CharLength(p, end);
-        value.append(run, p);
-        if (p >= end)
+        const char* quote = FindQuote(p, end);
+        value.append(p, quote);
+        if (quote == end)
             break;
-        if (p + 1 < end && p[1] == '"') {
+        if (quote + 1 < end && quote[1] == '"') {
             value += '"';
-            p += 2;
+            p = quote + 2;
             continue;
         }
-        return p + 1;
+        return quote + 1;
     }
     return end;
 }
 
 // An unquoted value: up to the next comma or blank/control character.
 const char* ReadPlain(const char* p, const char* end, AnsiString& value) {
-    const char* start = p;
-    while (p < end && *p != ',' && !IsBlankOrControl(*p))
-        p += CharLength(p, end);
-    value.assign(start, p);
-    return p;
+    const char* stop = ScanUntil(p, end, Comma | Blank);
+    value.assign(p, stop);
+    return stop;
 }
 
 // The next slot of `values`, reusing a string left from an earlier line.

@@ -3,17 +3,13 @@
 #include "Encoding.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-bool IsOneOf(char c, const char* characters) {
-    return c != '\0' && std::strchr(characters, c) != nullptr;
-}
 
 constexpr char NativeDelimiters[] = "/";
 constexpr char ExtensionOrDelimiter[] = "./";
@@ -27,13 +23,16 @@ bool IsSingleByteAt(const AnsiString& s, std::size_t index) {
 } // namespace
 
 std::size_t LastDelimiter(const AnsiString& s, const char* delimiters) {
+    std::array<bool, 256> isDelimiter{};
+    for (; *delimiters != '\0'; ++delimiters)
+        isDelimiter[static_cast<unsigned char>(*delimiters)] = true;
     std::size_t found = AnsiString::npos;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(s[i]))) {
+    const std::size_t size = s.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (IsLeadByte(c))
             ++i; // its second byte is never a delimiter
-            continue;
-        }
-        if (IsOneOf(s[i], delimiters))
+        else if (isDelimiter[c])
             found = i;
     }
     return found;

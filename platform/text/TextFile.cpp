@@ -53,7 +53,8 @@ struct TextLineReader::Impl {
     bool atEnd = false; // end of the file or a 0x1A byte seen
     bool failed = false;
 
-    // Makes bytes available in the buffer; false when there are none left.
+    // Makes bytes available in the buffer; false when there are none left. A
+    // 0x1A byte ends the file: the block is cut there and nothing more is read.
     bool Fill() {
         if (pos < filled)
             return true;
@@ -64,7 +65,12 @@ struct TextLineReader::Impl {
             const ssize_t n = ::read(fd, buffer.data(), buffer.size());
             if (n > 0) {
                 filled = static_cast<std::size_t>(n);
-                return true;
+                if (const void* mark = std::memchr(buffer.data(), EndOfFileMark, filled)) {
+                    filled =
+                        static_cast<std::size_t>(static_cast<const char*>(mark) - buffer.data());
+                    atEnd = true;
+                }
+                return filled > 0;
             }
             if (n < 0 && errno == EINTR)
                 continue;
@@ -98,13 +104,6 @@ bool TextLineReader::ReadLine(AnsiString& line) {
     while (d->Fill()) {
         const char* begin = d->buffer.data() + d->pos;
         const char* limit = d->buffer.data() + d->filled;
-        const void* mark =
-            std::memchr(begin, EndOfFileMark, static_cast<std::size_t>(limit - begin));
-        if (mark) {
-            limit = static_cast<const char*>(mark);
-            d->atEnd = true;
-            d->filled = static_cast<std::size_t>(limit - d->buffer.data());
-        }
         const void* lf = std::memchr(begin, '\n', static_cast<std::size_t>(limit - begin));
         const char* stop = lf ? static_cast<const char*>(lf) : limit;
         anyByte = anyByte || stop > begin || lf;
