@@ -1,8 +1,8 @@
 // Main window: start-up state, settings, loading a table into the list and
 // the document commands with their questions and messages.
 #include "AppFixtures.h"
-#include "MainForm.h"
 #include "ScriptedUi.h"
+#include "app/MainForm.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/QtText.h"

@@ -1,8 +1,8 @@
 // Row commands of the main window (add, edit, copy, delete, clicks in the
 // list) driven through the real edit dialog, and a whole editing session.
 #include "AppFixtures.h"
-#include "MainForm.h"
 #include "ScriptedUi.h"
+#include "app/MainForm.h"
 #include "controls/DecEditIF.h"
 #include "dialogs/EditMaterial.h"
 #include "platform/text/NumberText.h"
@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -55,11 +57,26 @@ void ClickCancel(TDlgEditMaterial& dialog) {
     QTest::mouseClick(dialog.CancelBitBtn, Qt::LeftButton);
 }
 
+// Types `text` as a user would: ASCII through keys, Japanese through the input
+// method's commit, as an IME delivers it.
+void TypeText(QLineEdit* field, const QString& text) {
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(field, text);
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(field, &commit);
+}
+
 void ReplaceText(QLineEdit* field, const QString& text) {
     field->setFocus();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
+    TypeText(field, text);
 }
 
 } // namespace
@@ -216,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(List().Item(1).SubItems[1], Sjis("枚数で指定"));
         QCOMPARE(List().Item(1).SubItems[2], AnsiString("---"));
         QCOMPARE(form->ListView->SelectedRow(), 1);
-        QCOMPARE(QApplication::focusWidget(), form->ListView);
+        QCOMPARE(form->focusWidget(), form->ListView);
         QVERIFY(form->IsModified());
     }
 
@@ -231,7 +248,7 @@ private Q_SLOTS:
         form->ButtonEdit->click();
         QCOMPARE(List().Item(2).Data->MethodName, Sjis("御影石"));
         QCOMPARE(form->ListView->SelectedRow(), 2);
-        QCOMPARE(QApplication::focusWidget(), form->ListView);
+        QCOMPARE(form->focusWidget(), form->ListView);
         QVERIFY(!form->IsModified());
     }
 

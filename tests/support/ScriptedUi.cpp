@@ -3,7 +3,14 @@
 #include "platform/text/Encoding.h"
 #include "platform/ui/QtText.h"
 
+namespace {
+// The script whose handlers are installed; a script replaced by a newer one
+// leaves the newer one's handlers alone when it goes.
+ScriptedUi* installed = nullptr;
+} // namespace
+
 ScriptedUi::ScriptedUi() {
+    installed = this;
     SetMessageBoxHandler([this](const AnsiString& text, const AnsiString& title, unsigned flags) {
         return OnMessage(text, title, flags);
     });
@@ -12,6 +19,9 @@ ScriptedUi::ScriptedUi() {
 }
 
 ScriptedUi::~ScriptedUi() {
+    if (installed != this)
+        return;
+    installed = nullptr;
     SetMessageBoxHandler(nullptr);
     SetFileDialogHandler(nullptr);
     SetBeepHandler(nullptr);
