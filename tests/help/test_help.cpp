@@ -80,8 +80,9 @@ class TestHelp : public QObject {
 
 private:
     // The test entries of the viewer and of the recording stand-in, loaded beside
-    // the binding. Qt 6.4 unloads a library for every QLibrary at the first
-    // unload, so these are released only after FinalizeHtmlHelp.
+    // the binding. Two RuntimeLibrary objects on one file share one load under
+    // Qt 6.4 (the first Unload unloads it for both), so these are released only
+    // after FinalizeHtmlHelp.
     RuntimeLibrary viewer;
     RuntimeLibrary fake;
     HhViewerWindowCountFunction windowCount = nullptr;
