@@ -8,7 +8,8 @@ inline constexpr unsigned HH_DISPLAY_TOPIC = 0x0000;
 inline constexpr unsigned HH_HELP_CONTEXT = 0x000F;
 inline constexpr unsigned HH_CLOSE_ALL = 0x0012;
 
-// Loads the viewer library and looks up its entry "HtmlHelpA"; at program start.
+// Loads the viewer library and looks up its entry "HtmlHelpA"; at program start,
+// once the QApplication exists (the library is looked for beside the executable).
 void InitHtmlHelp();
 // Releases the viewer library; after the event loop.
 void FinalizeHtmlHelp();
