@@ -114,7 +114,14 @@ int TTextureDataTable::LoadFromFile(const AnsiString& FileName) {
     if (!FileExists(FileName))
         return TableFileMissing;
     Clear();
+    try {
+        return ReadRecords(FileName);
+    } catch (const std::exception&) { // out of memory: the records read so far stay
+        return TableReadFailed;
+    }
+}
 
+int TTextureDataTable::ReadRecords(const AnsiString& FileName) {
     TextLineReader reader;
     if (!reader.Open(FileName))
         return TableReadFailed;
@@ -165,8 +172,9 @@ AnsiString TextureRecordLine(const TTextureInfo& record) {
     return line;
 }
 
-bool WriteTextureTable(const AnsiString& FileName,
-                       const std::vector<const TTextureInfo*>& Records) {
+namespace {
+
+bool WriteTable(const AnsiString& FileName, const std::vector<const TTextureInfo*>& Records) {
     const AnsiString& header = TextureTableHeaderLine();
     if (header.empty())
         return false; // no code page 932 conversion on this system
@@ -179,4 +187,15 @@ bool WriteTextureTable(const AnsiString& FileName,
             return false;
     }
     return writer.Commit();
+}
+
+} // namespace
+
+bool WriteTextureTable(const AnsiString& FileName,
+                       const std::vector<const TTextureInfo*>& Records) {
+    try {
+        return WriteTable(FileName, Records);
+    } catch (const std::exception&) { // out of memory; the writer has removed its file
+        return false;
+    }
 }

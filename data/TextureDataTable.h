@@ -52,6 +52,8 @@ public:
     int LoadFromFile(const AnsiString& FileName);
 
 private:
+    int ReadRecords(const AnsiString& FileName); // LoadFromFile once the table is cleared
+
     std::vector<std::unique_ptr<TTextureInfo>> records;
 };
 

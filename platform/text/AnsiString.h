@@ -12,7 +12,9 @@ constexpr bool IsLeadByte(unsigned char c) {
 }
 
 // Length in bytes, which is the length in 半角 the user is told about.
-inline int ByteLength(const AnsiString& s) { return static_cast<int>(s.size()); }
+inline int ByteLength(const AnsiString& s) {
+    return static_cast<int>(s.size());
+}
 
 // Index of the character that starts at or before byte `pos`, stepping over
 // double-byte characters from the start.

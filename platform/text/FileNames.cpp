@@ -75,6 +75,9 @@ AnsiString ExtractForeignFileName(const AnsiString& path) {
 }
 
 std::optional<std::string> NativePath(const AnsiString& path) {
+    // A NUL byte would cut the name short and name another file.
+    if (path.find('\0') != AnsiString::npos)
+        return std::nullopt;
     return Cp932ToUtf8(path);
 }
 
@@ -95,7 +98,7 @@ bool StatPath(const AnsiString& path, struct stat& info) {
 
 bool FileExists(const AnsiString& path) {
     struct stat info {};
-    return StatPath(path, info) && !S_ISDIR(info.st_mode);
+    return StatPath(path, info) && S_ISREG(info.st_mode);
 }
 
 bool DeleteFile(const AnsiString& path) {

@@ -26,13 +26,16 @@ AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& extension);
 // The name after the last '/', '\\' or ':' (a path from Windows or Linux).
 AnsiString ExtractForeignFileName(const AnsiString& path);
 
-// Path converted for the operating system, or nullopt when it cannot be.
+// Path converted for the operating system, or nullopt when it cannot be (bytes
+// that are not code page 932, or a NUL byte).
 std::optional<std::string> NativePath(const AnsiString& path);
 // A path received from the operating system (UTF-8), or nullopt when code page
 // 932 cannot hold it.
 std::optional<AnsiString> FromNativePath(const std::string& native);
 
-bool FileExists(const AnsiString& path); // false for a folder
+// True for a regular file (after symbolic links). A folder, a device or a pipe is
+// no file here: reading one could block or never end.
+bool FileExists(const AnsiString& path);
 bool DeleteFile(const AnsiString& path);
 // When `path` does not exist, looks once in its folder for a file whose name
 // differs only in the case of ASCII letters; returns the path to use.

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -94,11 +96,23 @@ bool TextLineReader::Open(const AnsiString& path) {
     const std::optional<std::string> native = NativePath(path);
     if (!native || native->empty())
         return false;
-    d->fd = OpenNoInterrupt(native->c_str(), O_RDONLY);
+    // Non-blocking, so that a pipe given as a file cannot hang the reader.
+    d->fd = OpenNoInterrupt(native->c_str(), O_RDONLY | O_NONBLOCK);
     return d->fd >= 0;
 }
 
 bool TextLineReader::ReadLine(AnsiString& line) {
+    try {
+        return ReadLineOrThrow(line);
+    } catch (const std::exception&) { // a line too long for memory
+        d->failed = true;
+        d->atEnd = true;
+        line.clear();
+        return false;
+    }
+}
+
+bool TextLineReader::ReadLineOrThrow(AnsiString& line) {
     line.clear();
     bool anyByte = false; // something (even a lone CR) stands after the last line break
     while (d->Fill()) {
@@ -186,6 +200,20 @@ int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& t
     return -1;
 }
 
+// The file a save replaces: a symbolic link is followed, so that the file it
+// points to gets the new content and the link stays.
+std::string ReplacedFile(const std::string& target) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return target;
+    char* resolved = ::realpath(target.c_str(), nullptr);
+    if (resolved == nullptr)
+        return target;
+    std::string file(resolved);
+    std::free(resolved);
+    return file;
+}
+
 void SyncFolder(const std::string& folder) {
     const int fd = OpenNoInterrupt(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
@@ -208,7 +236,7 @@ bool AtomicTextWriter::Open(const AnsiString& target) {
     const std::optional<std::string> native = NativePath(target);
     if (!native || native->empty() || native->back() == '/')
         return false;
-    d->target = *native;
+    d->target = ReplacedFile(*native);
 
     // An existing target must be a writable file; its permissions carry over.
     mode_t mode = 0666;
@@ -230,8 +258,13 @@ bool AtomicTextWriter::Open(const AnsiString& target) {
 bool AtomicTextWriter::WriteLine(const AnsiString& line) {
     if (d->fd < 0 || d->failed)
         return false;
-    d->pending.append(line);
-    d->pending.append("\r\n");
+    try {
+        d->pending.append(line);
+        d->pending.append("\r\n");
+    } catch (const std::exception&) {
+        d->failed = true;
+        return false;
+    }
     return d->pending.size() < BlockSize || d->Flush();
 }
 

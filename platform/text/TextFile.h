@@ -21,13 +21,16 @@ public:
     void Close();
 
 private:
+    bool ReadLineOrThrow(AnsiString& line);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
 
 // Writes to a temporary file in the target's folder and replaces the target only
 // when everything was written, flushed and closed. A failure leaves the target
-// exactly as it was.
+// exactly as it was. An existing target keeps its permissions; a read-only one
+// is not replaced; a symbolic link is followed and stays a link.
 class AtomicTextWriter {
 public:
     AtomicTextWriter();

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void changeFileExt_data();
     void changeFileExt();
     void fileExistsAndDelete();
+    void specialFilesAreNoFiles();
     void resolveFileIgnoringCase();
     void executableFolder();
 
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void readerOpenAndReadFailures();
     void writerWritesCrLfAndReplaces();
     void writerKeepsPermissions();
+    void writerFollowsSymbolicLink();
     void writerDiscardLeavesTarget();
     void writerFailures();
     void writerRefusesReadOnlyFolder();
@@ -512,10 +514,29 @@ void TestText::fileExistsAndDelete() {
     QCOMPARE(NativePath(Bytes("\x81")), std::nullopt);
     QCOMPARE(NativePath(ansiFile), std::optional<std::string>(file.toStdString()));
     QCOMPARE(FromNativePath("\xF0\x9F\x98\x80"), std::nullopt); // emoji
+    // A NUL would cut the native name short, naming the folder.
+    QCOMPARE(NativePath(AnsiPath(dir.path()) + Bytes("\0/x")), std::nullopt);
+    QVERIFY(!FileExists(ansiFile + Bytes("\0")));
 
     QVERIFY(DeleteFile(ansiFile));
     QVERIFY(!QFile::exists(file));
     QVERIFY(!DeleteFile(ansiFile));
+}
+
+void TestText::specialFilesAreNoFiles() {
+    // Reading a device or a pipe could block or never end.
+    QVERIFY(!FileExists("/dev/null"));
+    QVERIFY(!FileExists("/dev/zero"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+    QVERIFY(!FileExists(A(fifo)));
+    // Opened anyway, a pipe without a writer does not block the reader.
+    TextLineReader reader;
+    AnsiString line;
+    if (reader.Open(A(fifo)))
+        QVERIFY(!reader.ReadLine(line));
 }
 
 void TestText::resolveFileIgnoringCase() {
@@ -733,6 +754,21 @@ void TestText::writerKeepsPermissions() {
     struct stat info {};
     QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
     QCOMPARE(info.st_mode & 07777, mode_t{0640});
+}
+
+void TestText::writerFollowsSymbolicLink() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("real.LTD"));
+    const QString link = dir.filePath(QStringLiteral("link.LTD"));
+    QVERIFY(WriteBytes(file, "old"));
+    QVERIFY(QFile::link(file, link));
+    AtomicTextWriter writer;
+    QVERIFY(writer.Open(AnsiPath(link)));
+    QVERIFY(writer.WriteLine("new"));
+    QVERIFY(writer.Commit());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), file);
+    QCOMPARE(ReadBytes(file), QByteArray("new\r\n"));
 }
 
 void TestText::writerDiscardLeavesTarget() {
