@@ -205,6 +205,7 @@ void TestData::loadMissingFileLeavesTable() {
     QCOMPARE(table.LoadFromFile(AnsiPath(dir.filePath(QStringLiteral("none.LTD")))), -1);
     QCOMPARE(table.LoadFromFile(AnsiPath(dir.path())), -1); // a folder is no table file
     QCOMPARE(table.LoadFromFile(Bytes("\x81.LTD")), -1);    // no such native name
+    QCOMPARE(table.LoadFromFile("/dev/zero"), -1);          // endless: not a table file
     QCOMPARE(table.Count(), 1);
     QCOMPARE(Q(table.Items(0)->MethodName), QByteArray("marker"));
 }
