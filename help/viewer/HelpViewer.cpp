@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -94,7 +95,17 @@ std::optional<HelpRequest> ParseRequest(const char* file) {
     return request;
 }
 
+// A help window opened from a modal dialog stays usable while the dialog is
+// open, as the help viewer's windows are beside the program's dialogs: it
+// becomes a transient of the dialog, which a modal dialog does not block.
+void FollowModalDialog(HelpWindow* window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    window->winId(); // makes the native window
+    window->windowHandle()->setTransientParent(modal != nullptr ? modal->windowHandle() : nullptr);
+}
+
 void* Show(HelpWindow* window, const std::string& topic) {
+    FollowModalDialog(window);
     window->ShowTopic(topic);
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();

@@ -12,6 +12,7 @@
 #include "platform/ui/Library.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -420,6 +422,30 @@ private Q_SLOTS:
         // Back returns to the page the link was on.
         browser->backward();
         QCOMPARE(Topic(), std::string("/index.html"));
+    }
+
+    // Help asked for from a modal dialog can be read while the dialog is open.
+    void helpWindowWorksWhileAModalDialogIsOpen() {
+        BindViewer();
+        QDialog dialog;
+        bool linkLoaded = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            QVERIFY(HtmlHelp(nullptr, HelpFile().c_str(), HH_HELP_CONTEXT, 1000));
+            QWidget* window = OnlyHelpWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QTextBrowser* browser = BrowserOf(window);
+            const QPoint link = LinkPosition(browser, QStringLiteral("mainwindow.html"));
+            QVERIFY(link.x() >= 0);
+            // A click as the window system delivers it, which a blocked window drops.
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                              browser->viewport()->mapTo(window, link));
+            linkLoaded = Topic() == "/mainwindow.html";
+            dialog.reject();
+        });
+        QTimer::singleShot(10000, &dialog, &QDialog::reject); // never hangs
+        dialog.exec();
+        QVERIFY(linkLoaded);
+        QVERIFY(OnlyHelpWindow()->isVisible()); // the dialog's closing leaves help open
     }
 
     void contentsListOpensItsPages() {
