@@ -1,10 +1,14 @@
 // Main window: start-up state, settings, loading a table into the list and
 // the document commands with their questions and messages.
 #include "AppFixtures.h"
+#include "FakeViewer.h"
 #include "ScriptedUi.h"
 #include "app/MainForm.h"
+#include "help/HTMLHelps.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Library.h"
 #include "platform/ui/QtText.h"
 
 #include <QApplication>
@@ -456,6 +460,50 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), form->ListView);
         QCOMPARE(form->IsCloseRequested(), false);
         QCOMPARE(ui->Messages().size(), size_t(0));
+    }
+
+    void helpButtonAndClosingCallTheViewer() {
+        SetHtmlHelpLibraryName("libhhctrl_fake.so");
+        InitHtmlHelp();
+        RuntimeLibrary viewer; // the same loaded library, to read what it was told
+        QVERIFY(viewer.Load("libhhctrl_fake.so"));
+        const auto lastCall =
+            reinterpret_cast<FakeViewerLastCallFunction>(viewer.Resolve("FakeViewerLastCall"));
+        QVERIFY(lastCall);
+        ShowForm();
+        const int before = lastCall()->count;
+        QTest::mouseClick(form->HelpBitBtn, Qt::LeftButton);
+        QCOMPARE(lastCall()->count, before + 1);
+        QCOMPARE(lastCall()->command, HH_DISPLAY_TOPIC);
+        QCOMPARE(lastCall()->data, std::uintptr_t(0));
+        QCOMPARE(lastCall()->window, ApplicationWindowHandle());
+        QCOMPARE(AnsiString(lastCall()->file), ExecutableFolder() + "RIVUZAVIZ.chm");
+
+        QVERIFY(form->close());
+        QCOMPARE(lastCall()->count, before + 2);
+        QCOMPARE(lastCall()->command, HH_CLOSE_ALL);
+        QTRY_VERIFY(!form);
+        FinalizeHtmlHelp();
+        SetHtmlHelpLibraryName("");
+    }
+
+    void withoutTheViewerHelpDoesNothing() {
+        SetHtmlHelpLibraryName("libno-such-viewer.so");
+        InitHtmlHelp();
+        ShowForm();
+        const auto visibleWindows = [] {
+            int count = 0;
+            for (const QWidget* w : QApplication::topLevelWidgets())
+                count += w->isVisible() ? 1 : 0;
+            return count;
+        };
+        const int before = visibleWindows();
+        QTest::mouseClick(form->HelpBitBtn, Qt::LeftButton);
+        QCOMPARE(visibleWindows(), before);
+        QVERIFY(form->close());
+        QTRY_VERIFY(!form);
+        FinalizeHtmlHelp();
+        SetHtmlHelpLibraryName("");
     }
 
     void commandLine_data() {
