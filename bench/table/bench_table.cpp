@@ -195,6 +195,9 @@ int main() {
         std::printf("  (b) Python csv module      not run (no python3)\n");
     std::printf("ratio LoadFromFile / (a) = %.2f   (goal: at most 5)\n",
                 loadSeconds / splitSeconds);
+    std::printf("ratio LoadFromFile / (a0) = %.2f  (the reader allocates its records and texts; "
+                "(a0) allocates nothing)\n",
+                loadSeconds / scanSeconds);
     if (pythonSeconds)
         std::printf("ratio LoadFromFile / (b) = %.2f   (goal: below 1)\n",
                     loadSeconds / *pythonSeconds);
