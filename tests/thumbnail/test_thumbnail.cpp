@@ -218,6 +218,7 @@ private Q_SLOTS:
     void oddHeadersAreLeftToFullDecode_data();
     void oddHeadersAreLeftToFullDecode();
     void shortCompressedFileGivesPlainRows();
+    void damagedHeadersNeverCrash();
     void wideMasksKeepTheirTopBits();
     void veryWideRowsAreReadPixelByPixel();
     void nameFoundIgnoringCase_data();
@@ -491,6 +492,39 @@ void TestThumbnail::shortCompressedFileGivesPlainRows() {
     upperHalf.fill(spec.palette[0]);
     QCOMPARE(FirstDifference(first.copy(0, 0, 60, 15), upperHalf), QString());
     QCOMPARE(FirstDifference(first, ReferenceThumbnail(FullDecode(bytes))), QString());
+}
+
+// Header bytes overwritten at random (a fixed seed) and files cut short at random: every call
+// gives a 60x30 picture, and whatever the fast reader accepts agrees with the header it read.
+// The sanitizer build runs this too.
+void TestThumbnail::damagedHeadersNeverCrash() {
+    const QList<QByteArray> originals = {
+        PatternBmp(Indexed(40, 8, 256, 33, 21)), PatternBmp(Indexed(12, 4, 16, 33, 21)),
+        PatternBmp(Bitfields(40, 16, 0xf800, 0x07e0, 0x001f)), PatternBmp(Direct(124, 24, 33, 21)),
+        PatternBmp(TopDown(Direct(40, 32, 33, 21)))};
+    std::uint64_t state = 20240611;
+    auto next = [&state](std::uint64_t below) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<qsizetype>((state >> 33) % below);
+    };
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes = originals[round % originals.size()];
+        const qsizetype headerEnd = std::min<qsizetype>(bytes.size(), 14 + 124 + 12 + 64);
+        for (int change = 0, changes = 1 + static_cast<int>(next(4)); change < changes; ++change)
+            bytes[next(static_cast<std::uint64_t>(headerEnd))] = static_cast<char>(next(256));
+        if (next(4) == 0)
+            bytes.truncate(next(static_cast<std::uint64_t>(bytes.size()) + 1));
+        const QString path = WriteFile(QStringLiteral("damaged.bmp"), bytes);
+
+        TextureStatus status = TextureStatus::Missing;
+        const QImage thumbnail = MakeThumbnail(Ansi(path), &status);
+
+        QCOMPARE(thumbnail.size(), QSize(60, 30));
+        QCOMPARE(thumbnail.format(), QImage::Format_RGB32);
+        QVERIFY(status != TextureStatus::Missing);
+        if (FastOutcome(path) == BmpThumbnailOutcome::Made)
+            QCOMPARE(status, TextureStatus::Loaded);
+    }
 }
 
 // 10-bit fields: the top 8 bits of each give the colour.
