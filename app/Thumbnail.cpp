@@ -64,11 +64,14 @@ private:
     int fd_;
 };
 
-// Room for a picture of `size` and `format` within the decoder's own allocation limit.
+// Room for a picture of `size` and `format` within the decoder's own allocation limit (or 1 GiB
+// when that limit is off), computed so that no claimed size can overflow.
 bool FitsAllocationLimit(QSize size, QImage::Format format) {
-    const qint64 bits =
-        qint64{size.width()} * size.height() * QImage::toPixelFormat(format).bitsPerPixel();
-    return bits / 8 <= qint64{QImageReader::allocationLimit()} * 1024 * 1024;
+    const int limitMiB = QImageReader::allocationLimit();
+    const qint64 limit = qint64{limitMiB > 0 ? limitMiB : 1024} * 1024 * 1024;
+    const qint64 lineBytes =
+        (qint64{size.width()} * QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8;
+    return lineBytes > 0 && lineBytes <= limit && size.height() <= limit / lineBytes;
 }
 
 // Whatever picture format the content turns out to be, decoded whole; null when it is none.
