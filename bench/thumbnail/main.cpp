@@ -142,8 +142,13 @@ int main(int argc, char* argv[]) {
     if (!dir.isValid())
         qFatal("no temporary folder");
     std::printf("Warm page cache for both ways: every file is read once before it is timed\n"
-                "(dropping the cache needs root). Files in %s\n\n",
+                "(dropping the cache needs root). Files in %s\n",
                 qPrintable(dir.path()));
+#ifndef NDEBUG
+    std::printf("This is an unoptimised build: MakeThumbnail runs slower than in a release build,\n"
+                "while the full decode runs in the installed Qt either way.\n");
+#endif
+    std::printf("\n");
     SingleFiles(dir);
     TableOfMaterials(dir);
     return 0;
