@@ -13,7 +13,7 @@ inline constexpr std::uint32_t BiRgb = 0;
 inline constexpr std::uint32_t BiRle8 = 1;
 inline constexpr std::uint32_t BiBitfields = 3;
 
-struct Spec {
+struct Layout {
     std::uint32_t headerSize = 40; // 12, 40, 52, 56, 64, 108 or 124
     int bitsPerPixel = 24;
     std::uint32_t compression = BiRgb;
@@ -43,60 +43,60 @@ inline void Put32(QByteArray& out, std::uint32_t v) {
     Put16(out, v >> 16);
 }
 
-inline int AbsHeight(const Spec& spec) {
-    return spec.height < 0 ? -spec.height : spec.height;
+inline int AbsHeight(const Layout& bmp) {
+    return bmp.height < 0 ? -bmp.height : bmp.height;
 }
 
-inline bool MasksAfterHeader(const Spec& spec) {
-    return spec.headerSize == 40 && spec.compression == BiBitfields;
+inline bool MasksAfterHeader(const Layout& bmp) {
+    return bmp.headerSize == 40 && bmp.compression == BiBitfields;
 }
 
-inline std::uint32_t PaletteEntrySize(const Spec& spec) {
-    return spec.headerSize == 12 ? 3 : 4;
+inline std::uint32_t PaletteEntrySize(const Layout& bmp) {
+    return bmp.headerSize == 12 ? 3 : 4;
 }
 
-inline std::uint32_t ColorsUsed(const Spec& spec) {
-    const std::size_t full = spec.bitsPerPixel <= 8 ? std::size_t{1} << spec.bitsPerPixel : 0;
-    return spec.palette.size() == full ? 0 : static_cast<std::uint32_t>(spec.palette.size());
+inline std::uint32_t ColorsUsed(const Layout& bmp) {
+    const std::size_t full = bmp.bitsPerPixel <= 8 ? std::size_t{1} << bmp.bitsPerPixel : 0;
+    return bmp.palette.size() == full ? 0 : static_cast<std::uint32_t>(bmp.palette.size());
 }
 
-inline void PutInfoHeader(QByteArray& out, const Spec& spec, std::uint32_t imageSize) {
+inline void PutInfoHeader(QByteArray& out, const Layout& bmp, std::uint32_t imageSize) {
     const qsizetype start = out.size();
-    Put32(out, spec.headerSize);
-    if (spec.headerSize == 12) {
-        Put16(out, static_cast<std::uint32_t>(spec.width));
-        Put16(out, static_cast<std::uint32_t>(spec.height));
+    Put32(out, bmp.headerSize);
+    if (bmp.headerSize == 12) {
+        Put16(out, static_cast<std::uint32_t>(bmp.width));
+        Put16(out, static_cast<std::uint32_t>(bmp.height));
         Put16(out, 1);
-        Put16(out, static_cast<std::uint32_t>(spec.bitsPerPixel));
+        Put16(out, static_cast<std::uint32_t>(bmp.bitsPerPixel));
         return;
     }
-    Put32(out, static_cast<std::uint32_t>(spec.width));
-    Put32(out, static_cast<std::uint32_t>(spec.height));
+    Put32(out, static_cast<std::uint32_t>(bmp.width));
+    Put32(out, static_cast<std::uint32_t>(bmp.height));
     Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(spec.bitsPerPixel));
-    Put32(out, spec.compression);
+    Put16(out, static_cast<std::uint32_t>(bmp.bitsPerPixel));
+    Put32(out, bmp.compression);
     Put32(out, imageSize);
     Put32(out, 2835); // 72 dpi
     Put32(out, 2835);
-    Put32(out, ColorsUsed(spec));
+    Put32(out, ColorsUsed(bmp));
     Put32(out, 0);
-    if (spec.headerSize >= 52 && spec.headerSize != 64) {
-        Put32(out, spec.redMask);
-        Put32(out, spec.greenMask);
-        Put32(out, spec.blueMask);
-        if (spec.headerSize >= 56)
-            Put32(out, spec.alphaMask);
+    if (bmp.headerSize >= 52 && bmp.headerSize != 64) {
+        Put32(out, bmp.redMask);
+        Put32(out, bmp.greenMask);
+        Put32(out, bmp.blueMask);
+        if (bmp.headerSize >= 56)
+            Put32(out, bmp.alphaMask);
     }
-    out.append(static_cast<qsizetype>(spec.headerSize) - (out.size() - start), '\0');
+    out.append(static_cast<qsizetype>(bmp.headerSize) - (out.size() - start), '\0');
 }
 
-inline QByteArray UncompressedRow(const Spec& spec, int y, const PixelValue& value) {
-    const int stride = (spec.width * spec.bitsPerPixel + 31) / 32 * 4;
+inline QByteArray UncompressedRow(const Layout& bmp, int y, const PixelValue& value) {
+    const int stride = (bmp.width * bmp.bitsPerPixel + 31) / 32 * 4;
     QByteArray row(stride, '\0');
     auto* bytes = reinterpret_cast<unsigned char*>(row.data());
-    for (int x = 0; x < spec.width; ++x) {
+    for (int x = 0; x < bmp.width; ++x) {
         const std::uint32_t v = value(x, y);
-        switch (spec.bitsPerPixel) {
+        switch (bmp.bitsPerPixel) {
         case 1:
             bytes[x / 8] |= static_cast<unsigned char>((v & 1) << (7 - x % 8));
             break;
@@ -104,17 +104,17 @@ inline QByteArray UncompressedRow(const Spec& spec, int y, const PixelValue& val
             bytes[x / 2] |= static_cast<unsigned char>((v & 0xf) << (x % 2 == 0 ? 4 : 0));
             break;
         default:
-            for (int b = 0; b < spec.bitsPerPixel / 8; ++b)
-                bytes[x * spec.bitsPerPixel / 8 + b] = static_cast<unsigned char>(v >> (8 * b));
+            for (int b = 0; b < bmp.bitsPerPixel / 8; ++b)
+                bytes[x * bmp.bitsPerPixel / 8 + b] = static_cast<unsigned char>(v >> (8 * b));
         }
     }
     return row;
 }
 
 // Every pixel as a run of one, each row closed by an end-of-line, the picture by end-of-bitmap.
-inline QByteArray Rle8Row(const Spec& spec, int y, const PixelValue& value) {
+inline QByteArray Rle8Row(const Layout& bmp, int y, const PixelValue& value) {
     QByteArray row;
-    for (int x = 0; x < spec.width; ++x) {
+    for (int x = 0; x < bmp.width; ++x) {
         row.append('\1');
         row.append(static_cast<char>(value(x, y)));
     }
@@ -123,15 +123,15 @@ inline QByteArray Rle8Row(const Spec& spec, int y, const PixelValue& value) {
     return row;
 }
 
-inline QByteArray Pixels(const Spec& spec, const PixelValue& value) {
+inline QByteArray Pixels(const Layout& bmp, const PixelValue& value) {
     QByteArray pixels;
-    const int rows = AbsHeight(spec);
+    const int rows = AbsHeight(bmp);
     for (int stored = 0; stored < rows; ++stored) {
-        const int y = spec.height < 0 ? stored : rows - 1 - stored;
+        const int y = bmp.height < 0 ? stored : rows - 1 - stored;
         pixels +=
-            spec.compression == BiRle8 ? Rle8Row(spec, y, value) : UncompressedRow(spec, y, value);
+            bmp.compression == BiRle8 ? Rle8Row(bmp, y, value) : UncompressedRow(bmp, y, value);
     }
-    if (spec.compression == BiRle8) {
+    if (bmp.compression == BiRle8) {
         pixels.append('\0');
         pixels.append('\1');
     }
@@ -140,31 +140,31 @@ inline QByteArray Pixels(const Spec& spec, const PixelValue& value) {
 
 } // namespace detail
 
-inline QByteArray Write(const Spec& spec, const PixelValue& value) {
+inline QByteArray Write(const Layout& bmp, const PixelValue& value) {
     using namespace detail;
-    const QByteArray pixels = Pixels(spec, value);
+    const QByteArray pixels = Pixels(bmp, value);
     const std::uint32_t pixelOffset =
-        14 + spec.headerSize + (MasksAfterHeader(spec) ? 12 : 0) +
-        static_cast<std::uint32_t>(spec.palette.size()) * PaletteEntrySize(spec) +
-        spec.gapBeforePixels;
+        14 + bmp.headerSize + (MasksAfterHeader(bmp) ? 12 : 0) +
+        static_cast<std::uint32_t>(bmp.palette.size()) * PaletteEntrySize(bmp) +
+        bmp.gapBeforePixels;
     QByteArray out("BM");
     Put32(out, pixelOffset + static_cast<std::uint32_t>(pixels.size()));
     Put32(out, 0);
     Put32(out, pixelOffset);
-    PutInfoHeader(out, spec, static_cast<std::uint32_t>(pixels.size()));
-    if (MasksAfterHeader(spec)) {
-        Put32(out, spec.redMask);
-        Put32(out, spec.greenMask);
-        Put32(out, spec.blueMask);
+    PutInfoHeader(out, bmp, static_cast<std::uint32_t>(pixels.size()));
+    if (MasksAfterHeader(bmp)) {
+        Put32(out, bmp.redMask);
+        Put32(out, bmp.greenMask);
+        Put32(out, bmp.blueMask);
     }
-    for (const QRgb color : spec.palette) {
+    for (const QRgb color : bmp.palette) {
         out.append(static_cast<char>(qBlue(color)));
         out.append(static_cast<char>(qGreen(color)));
         out.append(static_cast<char>(qRed(color)));
-        if (PaletteEntrySize(spec) == 4)
+        if (PaletteEntrySize(bmp) == 4)
             out.append('\0');
     }
-    out.append(static_cast<qsizetype>(spec.gapBeforePixels), '\x55');
+    out.append(static_cast<qsizetype>(bmp.gapBeforePixels), '\x55');
     return out + pixels;
 }
 

@@ -20,7 +20,7 @@
 
 #include <climits>
 
-Q_DECLARE_METATYPE(BmpFile::Spec)
+Q_DECLARE_METATYPE(BmpFile::Layout)
 
 char* toString(TextureStatus status) {
     static const char* const names[] = {"Loaded", "Missing", "Unreadable"};
@@ -112,8 +112,8 @@ std::uint32_t Mix(int x, int y) {
 }
 
 // Varied pixel values that use every bit of the pixel; palette indices run past a short palette.
-BmpFile::PixelValue PatternFor(const BmpFile::Spec& spec) {
-    const int bits = spec.bitsPerPixel;
+BmpFile::PixelValue PatternFor(const BmpFile::Layout& bmp) {
+    const int bits = bmp.bitsPerPixel;
     return [bits](int x, int y) -> std::uint32_t {
         if (bits <= 8)
             return static_cast<std::uint32_t>(x * 3 + y * 5) % (1u << bits);
@@ -129,43 +129,44 @@ std::vector<QRgb> Palette(int count) {
     return colors;
 }
 
-BmpFile::Spec Indexed(std::uint32_t header, int bits, int colors, int width = 97, int height = 45) {
-    BmpFile::Spec spec;
-    spec.headerSize = header;
-    spec.bitsPerPixel = bits;
-    spec.width = width;
-    spec.height = height;
-    spec.palette = Palette(colors);
-    return spec;
+BmpFile::Layout Indexed(std::uint32_t header, int bits, int colors, int width = 97,
+                        int height = 45) {
+    BmpFile::Layout bmp;
+    bmp.headerSize = header;
+    bmp.bitsPerPixel = bits;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.palette = Palette(colors);
+    return bmp;
 }
 
-BmpFile::Spec Direct(std::uint32_t header, int bits, int width = 97, int height = 45) {
-    BmpFile::Spec spec;
-    spec.headerSize = header;
-    spec.bitsPerPixel = bits;
-    spec.width = width;
-    spec.height = height;
-    return spec;
+BmpFile::Layout Direct(std::uint32_t header, int bits, int width = 97, int height = 45) {
+    BmpFile::Layout bmp;
+    bmp.headerSize = header;
+    bmp.bitsPerPixel = bits;
+    bmp.width = width;
+    bmp.height = height;
+    return bmp;
 }
 
-BmpFile::Spec Bitfields(std::uint32_t header, int bits, std::uint32_t red, std::uint32_t green,
-                        std::uint32_t blue, std::uint32_t alpha = 0) {
-    BmpFile::Spec spec = Direct(header, bits);
-    spec.compression = BmpFile::BiBitfields;
-    spec.redMask = red;
-    spec.greenMask = green;
-    spec.blueMask = blue;
-    spec.alphaMask = alpha;
-    return spec;
+BmpFile::Layout Bitfields(std::uint32_t header, int bits, std::uint32_t red, std::uint32_t green,
+                          std::uint32_t blue, std::uint32_t alpha = 0) {
+    BmpFile::Layout bmp = Direct(header, bits);
+    bmp.compression = BmpFile::BiBitfields;
+    bmp.redMask = red;
+    bmp.greenMask = green;
+    bmp.blueMask = blue;
+    bmp.alphaMask = alpha;
+    return bmp;
 }
 
-BmpFile::Spec TopDown(BmpFile::Spec spec) {
-    spec.height = -spec.height;
-    return spec;
+BmpFile::Layout TopDown(BmpFile::Layout bmp) {
+    bmp.height = -bmp.height;
+    return bmp;
 }
 
-QByteArray PatternBmp(const BmpFile::Spec& spec) {
-    return BmpFile::Write(spec, PatternFor(spec));
+QByteArray PatternBmp(const BmpFile::Layout& bmp) {
+    return BmpFile::Write(bmp, PatternFor(bmp));
 }
 
 void Patch32(QByteArray& bytes, int offset, std::uint32_t value) {
@@ -364,7 +365,7 @@ void TestThumbnail::unreadableFile() {
 
 void TestThumbnail::bmpLayoutsMatchFullDecode_data() {
     using BmpFile::BiRle8;
-    QTest::addColumn<BmpFile::Spec>("spec");
+    QTest::addColumn<BmpFile::Layout>("bmp");
     QTest::addColumn<BmpThumbnailOutcome>("fastOutcome");
     // Header size of an equivalent file for the full decoder, which reads no 52- or 56-byte
     // headers; 0: the file itself.
@@ -377,7 +378,7 @@ void TestThumbnail::bmpLayoutsMatchFullDecode_data() {
     QTest::newRow("8-bit") << Indexed(40, 8, 256) << made << 0;
     QTest::newRow("8-bit, 100 colours, indices beyond") << Indexed(40, 8, 100) << made << 0;
     QTest::newRow("8-bit, top-down") << TopDown(Indexed(40, 8, 256)) << made << 0;
-    BmpFile::Spec gap = Indexed(40, 8, 256);
+    BmpFile::Layout gap = Indexed(40, 8, 256);
     gap.gapBeforePixels = 37;
     QTest::newRow("8-bit, gap before the pixels") << gap << made << 0;
     QTest::newRow("16-bit 5-5-5") << Direct(40, 16) << made << 0;
@@ -416,7 +417,7 @@ void TestThumbnail::bmpLayoutsMatchFullDecode_data() {
     QTest::newRow("V5 header 32-bit") << Direct(124, 32) << made << 0;
     QTest::newRow("V5 header 24-bit top-down") << TopDown(Direct(124, 24)) << made << 0;
 
-    BmpFile::Spec rle = Indexed(40, 8, 256);
+    BmpFile::Layout rle = Indexed(40, 8, 256);
     rle.compression = BiRle8;
     QTest::newRow("RLE8") << rle << BmpThumbnailOutcome::NotHandled << 0;
     QTest::newRow("1-bit with one colour")
@@ -424,14 +425,14 @@ void TestThumbnail::bmpLayoutsMatchFullDecode_data() {
 }
 
 void TestThumbnail::bmpLayoutsMatchFullDecode() {
-    QFETCH(BmpFile::Spec, spec);
+    QFETCH(BmpFile::Layout, bmp);
     QFETCH(BmpThumbnailOutcome, fastOutcome);
     QFETCH(int, referenceHeader);
-    const QString path = WriteFile(QStringLiteral("texture.bmp"), PatternBmp(spec));
-    BmpFile::Spec reference = spec;
+    const QString path = WriteFile(QStringLiteral("texture.bmp"), PatternBmp(bmp));
+    BmpFile::Layout reference = bmp;
     if (referenceHeader != 0)
         reference.headerSize = static_cast<std::uint32_t>(referenceHeader);
-    const QImage decoded = FullDecode(BmpFile::Write(reference, PatternFor(spec)));
+    const QImage decoded = FullDecode(BmpFile::Write(reference, PatternFor(bmp)));
     QVERIFY(!decoded.isNull());
 
     TextureStatus status = TextureStatus::Missing;
@@ -475,9 +476,9 @@ void TestThumbnail::oddHeadersAreLeftToFullDecode() {
 // A run-length file that ends half-way is left to the full decoder, which stops there: the rows
 // it never reached (the upper half, stored last) keep colour index 0, the same on every call.
 void TestThumbnail::shortCompressedFileGivesPlainRows() {
-    BmpFile::Spec spec = Indexed(40, 8, 256, 40, 40);
-    spec.compression = BmpFile::BiRle8;
-    const QByteArray whole = PatternBmp(spec);
+    BmpFile::Layout bmp = Indexed(40, 8, 256, 40, 40);
+    bmp.compression = BmpFile::BiRle8;
+    const QByteArray whole = PatternBmp(bmp);
     const QByteArray bytes = whole.left(whole.size() / 2);
     const QString path = WriteFile(QStringLiteral("short.bmp"), bytes);
 
@@ -489,7 +490,7 @@ void TestThumbnail::shortCompressedFileGivesPlainRows() {
     QCOMPARE(status, TextureStatus::Loaded);
     QCOMPARE(FirstDifference(second, first), QString());
     QImage upperHalf(60, 15, QImage::Format_RGB32);
-    upperHalf.fill(spec.palette[0]);
+    upperHalf.fill(bmp.palette[0]);
     QCOMPARE(FirstDifference(first.copy(0, 0, 60, 15), upperHalf), QString());
     QCOMPARE(FirstDifference(first, ReferenceThumbnail(FullDecode(bytes))), QString());
 }
@@ -529,12 +530,12 @@ void TestThumbnail::damagedHeadersNeverCrash() {
 
 // 10-bit fields: the top 8 bits of each give the colour.
 void TestThumbnail::wideMasksKeepTheirTopBits() {
-    BmpFile::Spec spec = Bitfields(40, 32, 0x3ff00000, 0x000ffc00, 0x000003ff);
-    spec.width = 3;
-    spec.height = 2;
+    BmpFile::Layout bmp = Bitfields(40, 32, 0x3ff00000, 0x000ffc00, 0x000003ff);
+    bmp.width = 3;
+    bmp.height = 2;
     const std::uint32_t pixel = (0x3ffu << 20) | (0x200u << 10) | 0x0ffu;
     const QString path = WriteFile(QStringLiteral("deep.bmp"),
-                                   BmpFile::Write(spec, [pixel](int, int) { return pixel; }));
+                                   BmpFile::Write(bmp, [pixel](int, int) { return pixel; }));
 
     TextureStatus status = TextureStatus::Missing;
     const QImage thumbnail = MakeThumbnail(Ansi(path), &status);
@@ -547,8 +548,8 @@ void TestThumbnail::wideMasksKeepTheirTopBits() {
 }
 
 void TestThumbnail::veryWideRowsAreReadPixelByPixel() {
-    const BmpFile::Spec spec = Direct(40, 24, 30000, 3); // rows of 90,000 bytes
-    const QByteArray bytes = PatternBmp(spec);
+    const BmpFile::Layout bmp = Direct(40, 24, 30000, 3); // rows of 90,000 bytes
+    const QByteArray bytes = PatternBmp(bmp);
     const QString path = WriteFile(QStringLiteral("wide.bmp"), bytes);
 
     TextureStatus status = TextureStatus::Missing;
