@@ -14,6 +14,13 @@ inline const char* const TableHeaderUtf8 =
     "左から、[工法名]、[テクスチャ]、[貼付形式]、[サイズ]、[枚数]、[メーカー名]、[問合せ電話]、["
     "ホームページ]、[標準単価]、[備考]";
 
+// Record lines shared by the tests: a brick by size and a lawn by count.
+inline const char* const BrickLine =
+    "\"レンガ敷き\",\"brick.bmp\",\"1\",\"0.200\",\"0\",\"株式会社テラ\",\"03-5555-0101\","
+    "\"http://www.example.com/brick\",\"1.250\",\"備考１\"";
+inline const char* const LawnLine =
+    "\"芝生\",\"lawn.bmp\",\"2\",\"1.000\",\"12\",\"緑化工業\",\"06-5555-0202\",\"\",\"\",\"\"";
+
 inline void WriteBytes(const QString& path, const AnsiString& bytes) {
     std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

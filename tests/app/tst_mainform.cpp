@@ -20,11 +20,6 @@
 
 namespace {
 
-const char* const BrickLine =
-    "\"レンガ敷き\",\"brick.bmp\",\"1\",\"0.200\",\"0\",\"株式会社テラ\",\"03-5555-0101\","
-    "\"http://www.example.com/brick\",\"1.250\",\"備考１\"";
-const char* const LawnLine =
-    "\"芝生\",\"lawn.bmp\",\"2\",\"1.000\",\"12\",\"緑化工業\",\"06-5555-0202\",\"\",\"\",\"\"";
 const char* const GraniteLine =
     "\"御影石\",\"C:\\Old\\granite.bmp\",\"1\",\"12.500\",\"0\",\"\",\"\",\"\",\"9999.999\",\"\"";
 
