@@ -5,7 +5,9 @@
 #include <QLibrary>
 
 struct RuntimeLibrary::Impl {
-    QLibrary library;
+    // Made by its constructor for each load: QLibrary objects made that way
+    // count their loads of a shared file, so unloading one leaves the others.
+    std::unique_ptr<QLibrary> library;
 };
 
 RuntimeLibrary::RuntimeLibrary() : d(std::make_unique<Impl>()) {}
@@ -19,21 +21,26 @@ bool RuntimeLibrary::Load(const std::string& name) {
     const QString fileName = QString::fromStdString(name);
     const QString besideExecutable =
         QCoreApplication::applicationDirPath() + QLatin1Char('/') + fileName;
-    d->library.setFileName(QFileInfo::exists(besideExecutable) ? besideExecutable : fileName);
-    return d->library.load();
+    d->library = std::make_unique<QLibrary>(QFileInfo::exists(besideExecutable) ? besideExecutable
+                                                                                : fileName);
+    if (d->library->load())
+        return true;
+    d->library.reset();
+    return false;
 }
 
 void* RuntimeLibrary::Resolve(const char* symbol) const {
-    if (!d->library.isLoaded())
+    if (!IsLoaded())
         return nullptr;
-    return reinterpret_cast<void*>(d->library.resolve(symbol));
+    return reinterpret_cast<void*>(d->library->resolve(symbol));
 }
 
 bool RuntimeLibrary::IsLoaded() const {
-    return d->library.isLoaded();
+    return d->library && d->library->isLoaded();
 }
 
 void RuntimeLibrary::Unload() {
-    if (d->library.isLoaded())
-        d->library.unload();
+    if (IsLoaded())
+        d->library->unload();
+    d->library.reset();
 }
