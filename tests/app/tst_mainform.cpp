@@ -89,6 +89,64 @@ private Q_SLOTS:
         dir.reset();
     }
 
+    void rowTexts_data() {
+        QTest::addColumn<bool>("byCount");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<QString>("mapping");
+        QTest::addColumn<QString>("sizeText");
+        QTest::addColumn<QString>("priceText");
+        QTest::newRow("size 1, price 0")
+            << false << 1.0 << 0.0 << '.' << Utf8("サイスで指定") << "  1.000"
+            << "   0.000";
+        QTest::newRow("12.5") << false << 12.5 << 1.25 << '.' << Utf8("サイスで指定") << " 12.500"
+                              << "   1.250";
+        QTest::newRow("largest the dialog allows")
+            << false << 999.999 << 9999.999 << '.' << Utf8("サイスで指定") << "999.999"
+            << "9999.999";
+        QTest::newRow("larger from a file shown whole")
+            << false << 12345.5 << 123456.0 << '.' << Utf8("サイスで指定") << "12345.500"
+            << "123456.000";
+        QTest::newRow("half away from zero")
+            << false << 2.0625 << 0.0005 << '.' << Utf8("サイスで指定") << "  2.063"
+            << "   0.001";
+        QTest::newRow("by count") << true << 3.0 << 2.5 << '.' << Utf8("枚数で指定") << "---"
+                                  << "   2.500";
+        QTest::newRow("comma separator")
+            << false << 1.5 << 0.75 << ',' << Utf8("サイスで指定") << "  1,500"
+            << "   0,750";
+    }
+    void rowTexts() {
+        QFETCH(bool, byCount);
+        QFETCH(double, size);
+        QFETCH(double, price);
+        QFETCH(char, separator);
+        QFETCH(QString, mapping);
+        QFETCH(QString, sizeText);
+        QFETCH(QString, priceText);
+        SetDecimalSeparator(separator);
+        TTextureInfo record;
+        record.MethodName = Sjis("御影石");
+        record.ByCount = byCount;
+        record.RealSize = size;
+        record.SheetCount = 7;
+        record.MakerName = "maker";
+        record.TelephoneNo = "03";
+        record.URL = "http://www.example.com/";
+        record.UnitPrice = price;
+        record.Notice = Sjis("備考");
+        const TRowTexts texts = RowTexts(record);
+        QCOMPARE(texts[0], Sjis("御影石"));
+        QCOMPARE(ToQString(texts[1]), mapping);
+        QCOMPARE(ToQString(texts[2]), sizeText);
+        QCOMPARE(texts[3], AnsiString("maker"));
+        QCOMPARE(texts[4], AnsiString("03"));
+        QCOMPARE(texts[5], AnsiString("http://www.example.com/"));
+        QCOMPARE(ToQString(texts[6]), priceText);
+        QCOMPARE(texts[7], Sjis("備考"));
+    }
+
     void startsAsNewTable() {
         ShowForm();
         QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));

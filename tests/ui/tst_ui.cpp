@@ -1,0 +1,187 @@
+// Platform services on Qt: the real message box and file dialog (driven by a
+// timer, as a user would answer them), settings, text at the Qt edge and the
+// library binding.
+#include "ScriptedUi.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Library.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/Settings.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// Runs `action` on the first visible modal window of type T.
+template <typename T> void WhenModalShown(std::function<void(T&)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(*window);
+    });
+    timer->start();
+}
+
+QPushButton* ButtonWithText(QMessageBox& box, const QString& text) {
+    for (QAbstractButton* button : box.buttons())
+        if (button->text() == text)
+            return qobject_cast<QPushButton*>(button);
+    return nullptr;
+}
+
+} // namespace
+
+class TestUi : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messageBoxAnswers_data() {
+        QTest::addColumn<unsigned>("flags");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("yes") << unsigned(MB_YESNO | MB_ICONQUESTION) << Utf8("はい(&Y)")
+                             << int(IDYES) << int(QMessageBox::Question);
+        QTest::newRow("no") << unsigned(MB_YESNO | MB_ICONQUESTION) << Utf8("いいえ(&N)")
+                            << int(IDNO) << int(QMessageBox::Question);
+        QTest::newRow("ok") << unsigned(MB_OK | MB_ICONERROR) << QStringLiteral("OK") << int(IDOK)
+                            << int(QMessageBox::Critical);
+    }
+    void messageBoxAnswers() {
+        QFETCH(unsigned, flags);
+        QFETCH(QString, button);
+        QFETCH(int, answer);
+        QFETCH(int, icon);
+        QString shownText, shownTitle;
+        int shownIcon = -1;
+        bool found = false;
+        WhenModalShown<QMessageBox>([&](QMessageBox& box) {
+            shownText = box.text();
+            shownTitle = box.windowTitle();
+            shownIcon = box.icon();
+            QPushButton* b = ButtonWithText(box, button);
+            found = b != nullptr;
+            if (b)
+                b->click();
+            else
+                box.reject();
+        });
+        const int result = MessageBox(Sjis("一行目\r二行目"), Sjis("確認"), flags);
+        QVERIFY(found);
+        QCOMPARE(result, answer);
+        QCOMPARE(shownText, Utf8("一行目\n二行目"));
+        QCOMPARE(shownTitle, Utf8("確認"));
+        QCOMPARE(shownIcon, icon);
+    }
+
+    void escapeAnswersNo() {
+        WhenModalShown<QMessageBox>(
+            [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+        QCOMPARE(MessageBox(Sjis("よろしいですか？"), Sjis("確認"), MB_YESNO | MB_ICONQUESTION),
+                 int(IDNO));
+    }
+
+    void fileDialogStartsInTheFolderAndMatchesAnyCase() {
+        QTemporaryDir dir;
+        QFile(dir.filePath(QStringLiteral("upper.LTD"))).open(QIODevice::WriteOnly);
+        QFile(dir.filePath(QStringLiteral("lower.ltd"))).open(QIODevice::WriteOnly);
+        QFile(dir.filePath(QStringLiteral("other.txt"))).open(QIODevice::WriteOnly);
+        QString startFolder;
+        QStringList filters;
+        WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
+            startFolder = dialog.directory().absolutePath();
+            filters = dialog.nameFilters();
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return dialog.reject();
+            name->setText(QStringLiteral("lower.ltd"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        FileDialogRequest request;
+        request.filter = Sjis("景観設計材料ﾌｧｲﾙ (*.LTD)|*.LTD");
+        request.initialDir = dir.path().toStdString();
+        const std::optional<AnsiString> chosen = RunFileDialog(nullptr, request);
+        QCOMPARE(startFolder, dir.path());
+        QCOMPARE(filters, QStringList{Utf8("景観設計材料ﾌｧｲﾙ (*.LTD) (*.[Ll][Tt][Dd])")});
+        QVERIFY(chosen.has_value());
+        QCOMPARE(*chosen, dir.filePath(QStringLiteral("lower.ltd")).toStdString());
+    }
+
+    void cancelledFileDialogGivesNothing() {
+        WhenModalShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Save;
+        QVERIFY(!RunFileDialog(nullptr, request).has_value());
+    }
+
+    void scriptedHandlersReplaceTheRealServices() {
+        ScriptedUi ui;
+        ui.AnswerMessage(IDYES);
+        QCOMPARE(MessageBox("a", "b", MB_YESNO), int(IDYES));
+        MessageBeep(0);
+        MessageBeep(0);
+        QCOMPARE(ui.Beeps(), 2);
+        ui.AnswerFileDialog(AnsiString("/x.LTD"));
+        QCOMPARE(RunFileDialog(nullptr, {}).value_or(""), AnsiString("/x.LTD"));
+        VERIFY_UI_CLEAN(ui);
+    }
+
+    void settingsKeepCodePage932Text() {
+        QSettings(QStringLiteral("Quorel"), QStringLiteral("TextureTable")).clear();
+        TRegIniFile settings;
+        QVERIFY(!settings.ReadString("File", "DataTable").has_value());
+        const AnsiString folder = Sjis("/データ/表示ソ"); // second bytes 0x5C
+        QVERIFY(settings.WriteString("File", "DataTable", folder));
+        QCOMPARE(settings.ReadString("File", "DataTable").value_or(""), folder);
+        QCOMPARE(QSettings(QStringLiteral("Quorel"), QStringLiteral("TextureTable"))
+                     .value(QStringLiteral("File/DataTable"))
+                     .toString(),
+                 Utf8("/データ/表示ソ"));
+    }
+
+    void textAtTheQtEdge_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("representable");
+        QTest::newRow("japanese") << Utf8("工法名～ｶﾅ") << true;
+        QTest::newRow("ascii") << QStringLiteral("abc 123") << true;
+        QTest::newRow("emoji") << Utf8("石😀") << false;
+        QTest::newRow("accented") << Utf8("café") << false;
+    }
+    void textAtTheQtEdge() {
+        QFETCH(QString, text);
+        QFETCH(bool, representable);
+        QCOMPARE(IsCp932Representable(text), representable);
+        const std::optional<AnsiString> bytes = FromQString(text);
+        QCOMPARE(bytes.has_value(), representable);
+        if (bytes)
+            QCOMPARE(ToQString(*bytes), text);
+    }
+
+    void invalidBytesShowAsReplacementCharacters() {
+        QCOMPARE(ToQString(AnsiString("a\x81", 2)), Utf8("a\uFFFD"));
+    }
+
+    void missingLibraryDoesNotLoad() {
+        RuntimeLibrary library;
+        QVERIFY(!library.Load("libno-such-library.so"));
+        QVERIFY(!library.IsLoaded());
+        QCOMPARE(library.Resolve("anything"), nullptr);
+    }
+};
+
+QTEST_MAIN(TestUi)
+#include "tst_ui.moc"
