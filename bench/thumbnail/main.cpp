@@ -1,13 +1,16 @@
 // bench_thumbnail: MakeThumbnail against the full-decode way (QImage::load, then scaled to 60x30)
 // for 24-bit BMPs of 1024², 2048² and 4096² pixels, and for a table of 1,000 materials whose
-// textures are 100 distinct 2048² BMPs. Both ways run in the same process on the same files.
+// textures are 100 distinct 2048² BMPs, both as bare thumbnails and as the main window's whole
+// LoadTable. Both ways run in the same process on the same files.
 //
 // The page cache cannot be dropped without root, so both ways are measured with the files
 // already in it (warm cache): every file is read once before anything is timed.
+#include "app/MainForm.h"
+#include "app/RowTexts.h"
 #include "app/Thumbnail.h"
 
+#include <QApplication>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -114,6 +117,48 @@ void SingleFiles(const QTemporaryDir& dir) {
     }
 }
 
+// The table file naming the textures in turn, as the main window opens it.
+QString WriteTable(const QTemporaryDir& dir, const std::vector<QString>& textures, int materials) {
+    TTextureDataTable table;
+    std::vector<const TTextureInfo*> records;
+    for (int m = 0; m < materials; ++m)
+        table.AddTexture("material " + std::to_string(m),
+                         Ansi(textures[static_cast<std::size_t>(m) % textures.size()]), false, 1.0,
+                         0, "maker", "03-5555-0000", "http://www.example.com/", 1.5, "");
+    for (int m = 0; m < table.Count(); ++m)
+        records.push_back(table.Items(m));
+    const QString path = dir.filePath(QStringLiteral("materials.LTD"));
+    if (!WriteTextureTable(Ansi(path), records))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// LoadTable of the main window against the same work with full decodes: read
+// the file, decode every texture and scale it, make every row's texts.
+void LoadTableOfMaterials(const QTemporaryDir& dir, const std::vector<QString>& textures) {
+    const QString path = WriteTable(dir, textures, 1000);
+    TMainForm form;
+    const double fast = SecondsPerCall(
+        [&] {
+            form.LoadTable(Ansi(path));
+            if (form.ListModel().RowCount() != 1000)
+                qFatal("LoadTable did not fill the list");
+        },
+        3, 0.5);
+    const double full = SecondsPerCall(
+        [&] {
+            TTextureDataTable table;
+            if (table.LoadFromFile(Ansi(path)) != 0)
+                qFatal("cannot read %s", qPrintable(path));
+            for (int m = 0; m < table.Count(); ++m) {
+                FullDecode(QString::fromStdString(table.Items(m)->TextureFile));
+                RowTexts(*table.Items(m));
+            }
+        },
+        1, 0.0);
+    PrintRow(QStringLiteral("LoadTable of the table"), fast, full, 100);
+}
+
 void TableOfMaterials(const QTemporaryDir& dir) {
     constexpr int Materials = 1000, Textures = 100, Side = 2048;
     std::vector<QString> textures;
@@ -132,12 +177,15 @@ void TableOfMaterials(const QTemporaryDir& dir) {
                 Materials, Textures, Side, Side);
     std::printf("%-28s %12s %14s %11s\n", "run", "MakeThumbnail", "load+scaled", "ratio");
     PrintRow(QStringLiteral("1,000 thumbnails in order"), fast, full, 100);
+    LoadTableOfMaterials(dir, textures);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary folder");
