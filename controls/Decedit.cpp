@@ -258,57 +258,40 @@ void TCustomDecEdit::SetDecimals(std::int16_t value) {
 }
 
 void TCustomDecEdit::SetRealValue(double value) {
-    if (value == FRealValue)
-        return;
-    bool inRange = true;
-    if (value > FMaxValue) {
-        inRange = false;
-        if (FAutoCorrect) {
-            SoundRefusal();
-            value = FMaxValue;
-        }
-    }
-    if (value < FMinValue) {
-        inRange = false;
-        if (FAutoCorrect) {
-            SoundRefusal();
-            value = FMinValue;
-        }
-    }
-    if (inRange || FAutoCorrect)
-        MarkInRange();
-    else
-        MarkOutOfRange();
-    const double previous = FRealValue;
-    FRealValue = value;
-    UpdateText();
-    NotifyValueChange(previous);
+    AssignWithinBounds(value, FRealValue, [](double bound) { return bound; });
 }
 
 void TCustomDecEdit::SetIntValue(std::int32_t value) {
-    if (value == FIntValue)
+    AssignWithinBounds(value, FIntValue, TruncToInt32);
+}
+
+// Both modes assign their number the same way; `boundAsNumber` turns a bound
+// into the mode's number (an integer takes the bound truncated).
+template <typename Number, typename BoundAsNumber>
+void TCustomDecEdit::AssignWithinBounds(Number value, Number& stored, BoundAsNumber boundAsNumber) {
+    if (value == stored)
         return;
     bool inRange = true;
     if (value > FMaxValue) {
         inRange = false;
         if (FAutoCorrect) {
             SoundRefusal();
-            value = TruncToInt32(FMaxValue);
+            value = boundAsNumber(FMaxValue);
         }
     }
     if (value < FMinValue) {
         inRange = false;
         if (FAutoCorrect) {
             SoundRefusal();
-            value = TruncToInt32(FMinValue);
+            value = boundAsNumber(FMinValue);
         }
     }
     if (inRange || FAutoCorrect)
         MarkInRange();
     else
         MarkOutOfRange();
-    const double previous = FIntValue;
-    FIntValue = value;
+    const double previous = static_cast<double>(stored);
+    stored = value;
     UpdateText();
     NotifyValueChange(previous);
 }

@@ -121,6 +121,8 @@ private:
     void SetFieldText(const AnsiString& text);
     void SyncEditLimit();
     void SoundRefusal();
+    template <typename Number, typename BoundAsNumber>
+    void AssignWithinBounds(Number value, Number& stored, BoundAsNumber boundAsNumber);
     void NotifyValueChange(double previous);
     void MarkInRange();
     void MarkOutOfRange();
