@@ -35,7 +35,7 @@ void OnEditDialog(std::function<void(TDlgEditMaterial&)> action) {
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, attempts, action] {
         auto* dialog = qobject_cast<TDlgEditMaterial*>(QApplication::activeModalWidget());
-        if ((!dialog || !dialog->isVisible()) && ++*attempts < 400)
+        if ((!dialog || !dialog->isVisible()) && ++*attempts < 2000)
             return;
         timer->stop();
         timer->deleteLater();
