@@ -239,17 +239,20 @@ bool AtomicTextWriter::Open(const AnsiString& target) {
     d->target = ReplacedFile(*native);
 
     // An existing target must be a writable file; its permissions carry over.
+    // A new file gets 0666 less the umask, as any created file.
     mode_t mode = 0666;
+    bool replacing = false;
     struct stat info {};
     if (::stat(d->target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode) || ::access(d->target.c_str(), W_OK) != 0)
             return false;
         mode = info.st_mode & 07777;
+        replacing = true;
     }
     d->fd = CreateTemporaryBeside(d->target, mode, d->temporary);
     if (d->fd < 0)
         return false;
-    if (mode != 0666)
+    if (replacing) // the umask may have narrowed the mode given at creation
         ::fchmod(d->fd, mode);
     d->pending.reserve(BlockSize);
     return true;

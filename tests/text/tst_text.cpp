@@ -92,6 +92,7 @@ private Q_SLOTS:
     void readLinesAcrossBlocks();
     void readerOpenAndReadFailures();
     void writerWritesCrLfAndReplaces();
+    void writerKeepsPermissions_data();
     void writerKeepsPermissions();
     void writerFollowsSymbolicLink();
     void writerDiscardLeavesTarget();
@@ -741,19 +742,29 @@ void TestText::writerWritesCrLfAndReplaces() {
     QCOMPARE(ReadBytes(path), expected);
 }
 
+void TestText::writerKeepsPermissions_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0666, wider than the umask lets a new file be") << 0666;
+}
+
 void TestText::writerKeepsPermissions() {
+    QFETCH(int, mode);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("t.LTD"));
     QVERIFY(WriteBytes(path, "old"));
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    const mode_t previousMask = ::umask(022);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0);
     AtomicTextWriter writer;
     QVERIFY(writer.Open(AnsiPath(path)));
     QVERIFY(writer.WriteLine("new"));
     QVERIFY(writer.Commit());
     struct stat info {};
     QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
-    QCOMPARE(info.st_mode & 07777, mode_t{0640});
+    ::umask(previousMask);
+    QCOMPARE(info.st_mode & 07777, static_cast<mode_t>(mode));
 }
 
 void TestText::writerFollowsSymbolicLink() {
