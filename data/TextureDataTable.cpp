@@ -174,7 +174,20 @@ AnsiString TextureRecordLine(const TTextureInfo& record) {
 
 namespace {
 
+// A line break inside a value would split its record line: such a table could
+// not be read back, so it is not written at all.
+bool HoldsLineBreak(const TTextureInfo& record) {
+    for (const AnsiString* text : {&record.MethodName, &record.TextureFile, &record.MakerName,
+                                   &record.TelephoneNo, &record.URL, &record.Notice})
+        if (text->find_first_of("\r\n") != AnsiString::npos)
+            return true;
+    return false;
+}
+
 bool WriteTable(const AnsiString& FileName, const std::vector<const TTextureInfo*>& Records) {
+    for (const TTextureInfo* record : Records)
+        if (record == nullptr || HoldsLineBreak(*record))
+            return false;
     const AnsiString& header = TextureTableHeaderLine();
     if (header.empty())
         return false; // no code page 932 conversion on this system
@@ -182,10 +195,9 @@ bool WriteTable(const AnsiString& FileName, const std::vector<const TTextureInfo
     if (!writer.Open(FileName) || !writer.WriteLine(TextureTableIdentification) ||
         !writer.WriteLine(header))
         return false;
-    for (const TTextureInfo* record : Records) {
-        if (record == nullptr || !writer.WriteLine(TextureRecordLine(*record)))
+    for (const TTextureInfo* record : Records)
+        if (!writer.WriteLine(TextureRecordLine(*record)))
             return false;
-    }
     return writer.Commit();
 }
 

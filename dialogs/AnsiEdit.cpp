@@ -26,11 +26,27 @@ void AppendEscaped(QString& text, const AnsiString& unit) {
         text += QChar(static_cast<char16_t>(EscapedByteBase + static_cast<unsigned char>(byte)));
 }
 
-// Refuses every edit that leaves a character the field cannot write back.
+// A line break, typed as such or as the escape of its byte.
+bool IsLineBreak(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'\r' || u == u'\n' || u == EscapedByteBase + u'\r' || u == EscapedByteBase + u'\n';
+}
+
+// A single-line field holds no line break: a pasted one is dropped, since a
+// value with a line break would split its record line in the table file.
+// Every other edit that leaves a character the field cannot write back is
+// refused.
 class Cp932Validator : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
+    State validate(QString& input, int& pos) const override {
+        for (qsizetype i = input.size() - 1; i >= 0; --i) {
+            if (IsLineBreak(input[i])) {
+                input.remove(i, 1);
+                if (pos > i)
+                    --pos;
+            }
+        }
         return EditTextToAnsi(input) ? Acceptable : Invalid;
     }
 };

@@ -56,6 +56,8 @@ TTextureInfo Sample(const AnsiString& name) {
 
 } // namespace
 
+enum SecondRecord { NoSecond, NullSecond, LineFeedSecond, CarriageReturnSecond };
+
 class TestData : public QObject {
     Q_OBJECT
 
@@ -446,24 +448,34 @@ void TestData::writeReadRoundTrip() {
 
 void TestData::saveFailureKeepsOldFile_data() {
     QTest::addColumn<QString>("target"); // relative to the test folder
-    QTest::addColumn<bool>("nullRecord");
-    QTest::newRow("missing folder") << QStringLiteral("missing/t.LTD") << false;
-    QTest::newRow("target is a folder") << QStringLiteral("folder.LTD") << false;
-    QTest::newRow("null record") << QStringLiteral("old.LTD") << true;
+    QTest::addColumn<int>("second");     // the second record: none, null, or one with a line break
+    QTest::newRow("missing folder") << QStringLiteral("missing/t.LTD") << int(NoSecond);
+    QTest::newRow("target is a folder") << QStringLiteral("folder.LTD") << int(NoSecond);
+    QTest::newRow("null record") << QStringLiteral("old.LTD") << int(NullSecond);
+    QTest::newRow("line feed in a remark") << QStringLiteral("old.LTD") << int(LineFeedSecond);
+    QTest::newRow("carriage return in a name")
+        << QStringLiteral("old.LTD") << int(CarriageReturnSecond);
 }
 
 void TestData::saveFailureKeepsOldFile() {
     QFETCH(QString, target);
-    QFETCH(bool, nullRecord);
+    QFETCH(int, second);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.LTD")));
     const QByteArray old = Table({RecordLine()});
     QVERIFY(WriteBytes(dir.filePath(QStringLiteral("old.LTD")), old));
     const TTextureInfo record = Sample("x");
+    TTextureInfo broken = Sample("y");
+    if (second == LineFeedSecond)
+        broken.Notice = "line one\nline two";
+    if (second == CarriageReturnSecond)
+        broken.MethodName = "name\r";
     std::vector<const TTextureInfo*> records{&record};
-    if (nullRecord)
+    if (second == NullSecond)
         records.push_back(nullptr);
+    if (second == LineFeedSecond || second == CarriageReturnSecond)
+        records.push_back(&broken);
 
     QVERIFY(!WriteTextureTable(AnsiPath(dir.filePath(target)), records));
     QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("old.LTD"))), old);

@@ -14,9 +14,11 @@
 #include "platform/ui/Library.h"
 #include "platform/ui/QtText.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -164,6 +166,8 @@ private Q_SLOTS:
 
     void textFieldsRefuseCharactersOutsideCodePage932_data();
     void textFieldsRefuseCharactersOutsideCodePage932();
+    void pastedLineBreaksAreDropped_data();
+    void pastedLineBreaksAreDropped();
     void textFieldsHaveNoLengthLimitWhileTyping();
     void editTextRoundTrip_data();
     void editTextRoundTrip();
@@ -1147,6 +1151,32 @@ void TestDialogs::textFieldsRefuseCharactersOutsideCodePage932() {
     edit.clear();
     edit.insert(typed);
     QCOMPARE(edit.text(), typed == shown ? shown : QString());
+}
+
+void TestDialogs::pastedLineBreaksAreDropped_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("line with its ending") << QStringLiteral("one\n") << QStringLiteral("one");
+    QTest::newRow("two lines") << QStringLiteral("a\r\nb") << QStringLiteral("ab");
+    QTest::newRow("lone CR") << QStringLiteral("a\rb") << QStringLiteral("ab");
+    QTest::newRow("escaped line feed byte")
+        << QStringLiteral("a") + QChar(0xF70A) + QStringLiteral("b") << QStringLiteral("ab");
+    QTest::newRow("japanese") << Utf8("御影石\n") << Utf8("御影石");
+}
+
+// A line break in a value would split its record line in the table file.
+void TestDialogs::pastedLineBreaksAreDropped() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    TAnsiEdit edit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), kept);
+    const AnsiString bytes = edit.AnsiValue();
+    QVERIFY(bytes.find_first_of("\r\n") == AnsiString::npos);
 }
 
 void TestDialogs::textFieldsHaveNoLengthLimitWhileTyping() {
