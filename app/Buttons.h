@@ -1,6 +1,7 @@
 #pragma once
 // Buttons of the main window: a mnemonic ("&N") clicks the button and leaves
-// the keyboard focus where it was, and the glyphs drawn for the bottom row.
+// the keyboard focus where it was, Enter clicks the focused button as Space
+// does, and the glyphs drawn for the bottom row.
 #include <QIcon>
 #include <QPushButton>
 
@@ -11,6 +12,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 QIcon NewFileGlyph();  // blank page with a folded corner, 20 x 20

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScreen>
@@ -24,6 +25,7 @@ const char* const SettingsSection = "File";
 const char* const SettingsDataFolder = "DataTable";
 const char* const HelpFileName = "RIVUZAVIZ.chm";
 const char* const IdentificationFileName = "ZqLandscapeTextureTable.LTD";
+const char* const FileCaptionPrefix = "Sorvane Ver.1.01.00　[";
 const char* const TitleConfirm = "確認";
 const char* const TitleInputError = "入力エラー";
 const char* const TitleIOError = "IOエラー";
@@ -83,7 +85,7 @@ AnsiString TMainForm::NewTableCaption() {
 }
 
 AnsiString TMainForm::FileCaption(const AnsiString& FileName) {
-    return AnsiText("Sorvane Ver.1.01.00　[") + ExtractFileName(FileName) + "]";
+    return AnsiText(FileCaptionPrefix) + ExtractFileName(FileName) + "]";
 }
 
 void TMainForm::CreateControls() {
@@ -222,9 +224,14 @@ void TMainForm::FormShow() {
     Modified = true;
     const std::optional<AnsiString> argument = FromNativePath(CommandLine.front());
     if (!argument) {
-        // A name code page 932 cannot hold is never mangled into another name.
-        if (SameTextAscii(ExtractFileExt(CommandLine.front()), ".LTD"))
+        // A name code page 932 cannot hold is never mangled into another name:
+        // it is reported as not found and shown as it is.
+        const QFileInfo native(QString::fromStdString(CommandLine.front()));
+        if (native.suffix().compare(QLatin1String("LTD"), Qt::CaseInsensitive) == 0) {
             ShowError(LoadErrorText(-1), TitleIOError);
+            setWindowTitle(QString::fromUtf8(FileCaptionPrefix) + native.fileName() +
+                           QLatin1Char(']'));
+        }
         return;
     }
     if (!SameTextAscii(ExtractFileExt(*argument), ".LTD"))

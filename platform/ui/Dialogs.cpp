@@ -99,6 +99,10 @@ std::optional<AnsiString> ShowFileDialog(QWidget* parent, const FileDialogReques
                                                                        : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(NameFilters(request.filter));
+    QString suffix = ToQString(request.defaultExt);
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
     dialog.setDirectory(StartFolder(request));
     if (!request.fileName.empty())
         dialog.selectFile(ToQString(ExtractFileName(request.fileName)));

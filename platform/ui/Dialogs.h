@@ -28,7 +28,7 @@ struct FileDialogRequest {
     AnsiString filter;
     AnsiString initialDir;
     AnsiString fileName;   // preset name (may hold a folder)
-    AnsiString defaultExt; // informational; the dialogs add no extension
+    AnsiString defaultExt; // added to a typed name without extension (".bmp"); "" adds none
 };
 // Chosen path, or nullopt when cancelled. A chosen path that code page 932
 // cannot hold is reported to the user and counts as cancelled.

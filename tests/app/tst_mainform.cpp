@@ -504,6 +504,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!form);
     }
 
+    void enterClicksTheFocusedButton() {
+        ShowForm();
+        form->BitBtnNew->setFocus();
+        QTest::keyClick(form->BitBtnNew, Qt::Key_Return);
+        QVERIFY(form->IsModified());
+        // On the close button Enter closes as a click does, with the question.
+        ui->AnswerMessage(IDNO);
+        form->OKBitBtn->setFocus();
+        QTest::keyClick(form->OKBitBtn, Qt::Key_Return);
+        QTRY_VERIFY(!form);
+        QCOMPARE(ui->Messages().back().text, Sjis("保存されていません。保存しますか？"));
+    }
+
+    void commandLineNameOutsideCodePage932IsNotFound_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("accented") << Utf8("café.LTD");
+        QTest::newRow("hangul before the dot") << Utf8("x한.ltd");
+    }
+    void commandLineNameOutsideCodePage932IsNotFound() {
+        QFETCH(QString, name);
+        ui->AnswerMessage(IDOK);
+        ShowForm({dir->filePath(name).toStdString()});
+        QCOMPARE(ui->Messages().size(), size_t(1));
+        QCOMPARE(ui->Messages()[0].text,
+                 Sjis("景観設計の材料データファイルが見つかりませんでした。"));
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[") + name + QLatin1Char(']'));
+        QVERIFY(form->IsModified());
+    }
+
     void closeAcceleratorFromAnotherControlClosesNothing() {
         ShowForm();
         form->BitBtnNew->click();

@@ -121,6 +121,41 @@ private Q_SLOTS:
         QCOMPARE(*chosen, dir.filePath(QStringLiteral("lower.ltd")).toStdString());
     }
 
+    void openDialogAddsTheDefaultExtensionToATypedName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("defaultExt");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("no extension typed") << "stone"
+                                            << ".bmp"
+                                            << "stone.bmp";
+        QTest::newRow("extension typed") << "stone.BMP"
+                                         << ".bmp"
+                                         << "stone.BMP";
+        QTest::newRow("no default extension") << "tiles"
+                                              << ""
+                                              << "tiles";
+    }
+    void openDialogAddsTheDefaultExtensionToATypedName() {
+        QFETCH(QString, typed);
+        QFETCH(QString, defaultExt);
+        QFETCH(QString, chosen);
+        QTemporaryDir dir;
+        WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return dialog.reject();
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        FileDialogRequest request;
+        request.filter = Sjis("ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.bmp)|*.bmp");
+        request.defaultExt = defaultExt.toStdString();
+        request.initialDir = dir.path().toStdString();
+        const std::optional<AnsiString> result = RunFileDialog(nullptr, request);
+        QVERIFY(result.has_value());
+        QCOMPARE(QString::fromStdString(*result), dir.filePath(chosen));
+    }
+
     void cancelledFileDialogGivesNothing() {
         WhenModalShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
         FileDialogRequest request;
