@@ -15,7 +15,14 @@ constexpr const char* ViewerLibraryName = "hhctrl.ocx";
 constexpr const char* ViewerLibraryName = "libhhctrl.so";
 #endif
 
-using HtmlHelpEntry = void* (*)(void*, const char*, unsigned, std::uintptr_t);
+// The viewer's entry uses the calling convention of the platform's system
+// functions (stdcall on 32-bit Windows).
+#if defined(_WIN32)
+#define SYSTEM_CALL __stdcall
+#else
+#define SYSTEM_CALL
+#endif
+using HtmlHelpEntry = void*(SYSTEM_CALL*)(void*, const char*, unsigned, std::uintptr_t);
 
 struct ViewerBinding {
     RuntimeLibrary library;
