@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -97,18 +98,34 @@ QImage DecodePicture(int fd) {
     return picture;
 }
 
+// The sampled pixels of the picture, in its own format: converting only these
+// gives the same colours as converting the whole picture, without the memory and
+// time a large picture would take.
+QImage SampledPixels(const QImage& picture) {
+    QImage sampled(ThumbnailWidth, ThumbnailHeight, picture.format());
+    sampled.setColorTable(picture.colorTable());
+    const int depth = picture.depth();
+    for (int j = 0; j < ThumbnailHeight; ++j) {
+        const auto row = static_cast<int>(SampledSourceIndex(j, ThumbnailHeight, picture.height()));
+        for (int i = 0; i < ThumbnailWidth; ++i) {
+            const auto column =
+                static_cast<int>(SampledSourceIndex(i, ThumbnailWidth, picture.width()));
+            if (depth < 8) { // one or a few bits a pixel: an index into the colour table
+                sampled.setPixel(i, j, static_cast<uint>(picture.pixelIndex(column, row)));
+                continue;
+            }
+            const qsizetype bytes = depth / 8;
+            std::memcpy(sampled.scanLine(j) + i * bytes,
+                        picture.constScanLine(row) + column * bytes,
+                        static_cast<std::size_t>(bytes));
+        }
+    }
+    return sampled;
+}
+
 // The picture stretched over the thumbnail, without alpha (as a 24-bit bitmap would hold it).
 QImage SampleThumbnail(const QImage& picture) {
-    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
-    QImage thumbnail(ThumbnailWidth, ThumbnailHeight, QImage::Format_RGB32);
-    for (int j = 0; j < ThumbnailHeight; ++j) {
-        const auto row = static_cast<int>(SampledSourceIndex(j, ThumbnailHeight, source.height()));
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(row));
-        auto* to = reinterpret_cast<QRgb*>(thumbnail.scanLine(j));
-        for (int i = 0; i < ThumbnailWidth; ++i)
-            to[i] = from[SampledSourceIndex(i, ThumbnailWidth, source.width())];
-    }
-    return thumbnail;
+    return SampledPixels(picture).convertToFormat(QImage::Format_RGB32);
 }
 
 QImage Report(QImage thumbnail, TextureStatus outcome, TextureStatus* status) {

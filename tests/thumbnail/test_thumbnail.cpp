@@ -222,6 +222,7 @@ private Q_SLOTS:
     void damagedHeadersNeverCrash();
     void wideMasksKeepTheirTopBits();
     void veryWideRowsAreReadPixelByPixel();
+    void veryWidePictureFromTheFullDecode();
     void nameFoundIgnoringCase_data();
     void nameFoundIgnoringCase();
     void leavesNoFileBehind();
@@ -319,6 +320,23 @@ void TestThumbnail::missingFile() {
 
     QCOMPARE(status, TextureStatus::Missing);
     QCOMPARE(FirstDifference(thumbnail, ThumbnailPlaceholder()), QString());
+}
+
+// A 93-byte 1-bit file claiming 33,488,905 x 5 pixels, which the fast path leaves to the full
+// decode (its pixels start inside the palette). Only the sampled pixels are converted, so the
+// thumbnail costs no more than the decode itself (converting the whole picture took 670 MB).
+void TestThumbnail::veryWidePictureFromTheFullDecode() {
+    const QByteArray bytes =
+        QByteArray::fromHex("424d3c000000000000003e000000280000000900ff0105000000010001000000"
+                            "000000000000130b000028000000090000000514"
+                            "5d7b0140620000000000010001"
+                            "000000000000000000130b00466b6b90b5daff24496e00992c557ea7");
+    const QString path = WriteFile(QStringLiteral("wide.bmp"), bytes);
+    TextureStatus status = TextureStatus::Missing;
+    const QImage thumbnail = MakeThumbnail(Ansi(path), &status);
+    QCOMPARE(thumbnail.size(), QSize(60, 30));
+    QCOMPARE(thumbnail.format(), QImage::Format_RGB32);
+    QVERIFY(status != TextureStatus::Missing);
 }
 
 void TestThumbnail::unreadableFile_data() {
