@@ -6,6 +6,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/text/TextFile.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -174,19 +175,31 @@ AnsiString TextureRecordLine(const TTextureInfo& record) {
 
 namespace {
 
-// A line break inside a value would split its record line: such a table could
-// not be read back, so it is not written at all.
-bool HoldsLineBreak(const TTextureInfo& record) {
+// A value that could not be read back as it was written: a line break would
+// split its record line, a byte 0x1A would end the file there, and a lead byte
+// at its end would take the closing quote as its second byte.
+bool IsWritableText(const AnsiString& text) {
+    if (text.find_first_of("\r\n\x1A") != AnsiString::npos)
+        return false;
+    if (text.empty())
+        return true;
+    const std::size_t last = text.size() - 1;
+    const bool loneLeadByte =
+        CharStart(text, last) == last && IsLeadByte(static_cast<unsigned char>(text[last]));
+    return !loneLeadByte;
+}
+
+bool IsWritable(const TTextureInfo& record) {
     for (const AnsiString* text : {&record.MethodName, &record.TextureFile, &record.MakerName,
                                    &record.TelephoneNo, &record.URL, &record.Notice})
-        if (text->find_first_of("\r\n") != AnsiString::npos)
-            return true;
-    return false;
+        if (!IsWritableText(*text))
+            return false;
+    return std::isfinite(record.RealSize) && std::isfinite(record.UnitPrice);
 }
 
 bool WriteTable(const AnsiString& FileName, const std::vector<const TTextureInfo*>& Records) {
     for (const TTextureInfo* record : Records)
-        if (record == nullptr || HoldsLineBreak(*record))
+        if (record == nullptr || !IsWritable(*record))
             return false;
     const AnsiString& header = TextureTableHeaderLine();
     if (header.empty())

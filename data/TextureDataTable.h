@@ -64,6 +64,7 @@ const AnsiString& TextureTableHeaderLine();
 AnsiString TextureRecordLine(const TTextureInfo& record);
 
 // Writes the identification line, the header line and one record line per record, in the order
-// given. Returns false on any failure, and for a record whose texts hold a line break (its line
-// could not be read back); the file that was there before is then left as it was.
+// given. Returns false on any failure, and for a record that could not be read back as written
+// (a text holding a line break or 0x1A or ending in a lead byte; a real that is not finite); the
+// file that was there before is then left as it was.
 bool WriteTextureTable(const AnsiString& FileName, const std::vector<const TTextureInfo*>& Records);

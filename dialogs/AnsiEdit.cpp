@@ -26,16 +26,18 @@ void AppendEscaped(QString& text, const AnsiString& unit) {
         text += QChar(static_cast<char16_t>(EscapedByteBase + static_cast<unsigned char>(byte)));
 }
 
-// A line break, typed as such or as the escape of its byte.
+// A line break or the end-of-file byte 0x1A, as such or as the escape of its byte.
 bool IsLineBreak(QChar c) {
-    const char16_t u = c.unicode();
-    return u == u'\r' || u == u'\n' || u == EscapedByteBase + u'\r' || u == EscapedByteBase + u'\n';
+    for (const char16_t breaking : {u'\r', u'\n', u'\x1A'})
+        if (c.unicode() == breaking || c.unicode() == EscapedByteBase + breaking)
+            return true;
+    return false;
 }
 
 // A single-line field holds no line break: a pasted one is dropped, since a
-// value with a line break would split its record line in the table file.
-// Every other edit that leaves a character the field cannot write back is
-// refused.
+// value with a line break (or 0x1A, which ends a table file) would break its
+// record line in the table file. Every other edit that leaves a character the
+// field cannot write back is refused.
 class Cp932Validator : public QValidator {
 public:
     using QValidator::QValidator;

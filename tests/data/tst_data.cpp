@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -56,7 +57,16 @@ TTextureInfo Sample(const AnsiString& name) {
 
 } // namespace
 
-enum SecondRecord { NoSecond, NullSecond, LineFeedSecond, CarriageReturnSecond };
+enum SecondRecord {
+    NoSecond,
+    NullSecond,
+    LineFeedSecond,
+    CarriageReturnSecond,
+    EndOfFileByteSecond,
+    LoneLeadByteSecond,
+    NotANumberSecond,
+    InfiniteSecond
+};
 
 class TestData : public QObject {
     Q_OBJECT
@@ -455,6 +465,11 @@ void TestData::saveFailureKeepsOldFile_data() {
     QTest::newRow("line feed in a remark") << QStringLiteral("old.LTD") << int(LineFeedSecond);
     QTest::newRow("carriage return in a name")
         << QStringLiteral("old.LTD") << int(CarriageReturnSecond);
+    QTest::newRow("0x1A in a maker name") << QStringLiteral("old.LTD") << int(EndOfFileByteSecond);
+    QTest::newRow("lead byte at the end of a remark")
+        << QStringLiteral("old.LTD") << int(LoneLeadByteSecond);
+    QTest::newRow("size not a number") << QStringLiteral("old.LTD") << int(NotANumberSecond);
+    QTest::newRow("infinite price") << QStringLiteral("old.LTD") << int(InfiniteSecond);
 }
 
 void TestData::saveFailureKeepsOldFile() {
@@ -471,10 +486,18 @@ void TestData::saveFailureKeepsOldFile() {
         broken.Notice = "line one\nline two";
     if (second == CarriageReturnSecond)
         broken.MethodName = "name\r";
+    if (second == EndOfFileByteSecond)
+        broken.MakerName = "maker\x1A";
+    if (second == LoneLeadByteSecond)
+        broken.Notice = "\x95\x5C\x82"; // a whole character, then a lone lead byte
+    if (second == NotANumberSecond)
+        broken.RealSize = std::numeric_limits<double>::quiet_NaN();
+    if (second == InfiniteSecond)
+        broken.UnitPrice = std::numeric_limits<double>::infinity();
     std::vector<const TTextureInfo*> records{&record};
     if (second == NullSecond)
         records.push_back(nullptr);
-    if (second == LineFeedSecond || second == CarriageReturnSecond)
+    if (second != NoSecond && second != NullSecond)
         records.push_back(&broken);
 
     QVERIFY(!WriteTextureTable(AnsiPath(dir.filePath(target)), records));

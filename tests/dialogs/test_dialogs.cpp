@@ -1162,6 +1162,7 @@ void TestDialogs::pastedLineBreaksAreDropped_data() {
     QTest::newRow("escaped line feed byte")
         << QStringLiteral("a") + QChar(0xF70A) + QStringLiteral("b") << QStringLiteral("ab");
     QTest::newRow("japanese") << Utf8("御影石\n") << Utf8("御影石");
+    QTest::newRow("end-of-file byte") << QStringLiteral("a\x1A") << QStringLiteral("a");
 }
 
 // A line break in a value would split its record line in the table file.
@@ -1176,7 +1177,7 @@ void TestDialogs::pastedLineBreaksAreDropped() {
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(edit.text(), kept);
     const AnsiString bytes = edit.AnsiValue();
-    QVERIFY(bytes.find_first_of("\r\n") == AnsiString::npos);
+    QVERIFY(bytes.find_first_of("\r\n\x1A") == AnsiString::npos);
 }
 
 void TestDialogs::textFieldsHaveNoLengthLimitWhileTyping() {
