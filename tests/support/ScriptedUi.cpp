@@ -3,6 +3,9 @@
 #include "platform/text/Encoding.h"
 #include "platform/ui/QtText.h"
 
+#include <QApplication>
+#include <QDialog>
+
 namespace {
 // The script whose handlers are installed; a script replaced by a newer one
 // leaves the newer one's handlers alone when it goes.
@@ -16,6 +19,26 @@ ScriptedUi::ScriptedUi() {
     });
     SetFileDialogHandler([this](const FileDialogRequest& r) { return OnFileDialog(r); });
     SetBeepHandler([this](unsigned) { ++beeps; });
+    watchdog.setInterval(100);
+    QObject::connect(&watchdog, &QTimer::timeout, [this] { CloseForgottenModalWindow(); });
+    watchdog.start();
+}
+
+void ScriptedUi::CloseForgottenModalWindow() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != modalSeen) {
+        modalSeen = modal;
+        modalTicks = 0;
+        return;
+    }
+    if (!modal || ++modalTicks * watchdog.interval() < modalPatience)
+        return;
+    unscripted << QStringLiteral("modal window left open: %1").arg(modal->windowTitle());
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+    modalSeen = nullptr;
 }
 
 ScriptedUi::~ScriptedUi() {

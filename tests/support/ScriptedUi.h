@@ -1,12 +1,15 @@
 #pragma once
 // Answers the modal services of platform/ui from a script. A message box or
 // file dialog that was not scripted is recorded as a failure with its text and
-// answered with No / Cancel, so a test never hangs on it.
+// answered with No / Cancel, so a test never hangs on it. A modal window that
+// a test leaves open (an edit dialog nobody drives) is recorded and closed
+// after a few seconds, for the same reason.
 #include "platform/text/AnsiString.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -31,6 +34,8 @@ public:
     const std::vector<FileDialogRequest>& FileDialogs() const { return fileDialogs; }
     int Beeps() const { return beeps; }
     void Reset(); // forgets what was shown and any unused answers
+    // How long a modal window may stay open before it counts as forgotten.
+    void SetModalPatience(int milliseconds) { modalPatience = milliseconds; }
 
     // Problems seen so far: unscripted windows and unused answers.
     QStringList Problems() const;
@@ -44,8 +49,14 @@ private:
     std::deque<std::optional<AnsiString>> fileAnswers;
     std::vector<ShownMessage> messages;
     std::vector<FileDialogRequest> fileDialogs;
+    void CloseForgottenModalWindow();
+
     QStringList unscripted;
     int beeps = 0;
+    QTimer watchdog;
+    const QWidget* modalSeen = nullptr;
+    int modalTicks = 0;
+    int modalPatience = 10000;
 };
 
 // Converts UTF-8 test literals to the code page 932 bytes the program holds.

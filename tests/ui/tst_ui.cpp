@@ -8,6 +8,7 @@
 #include "platform/ui/Settings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,15 @@ private Q_SLOTS:
 
     void invalidBytesShowAsReplacementCharacters() {
         QCOMPARE(ToQString(AnsiString("a\x81", 2)), Utf8("a\uFFFD"));
+    }
+
+    void forgottenModalWindowIsClosedAndReported() {
+        ScriptedUi ui;
+        ui.SetModalPatience(300);
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("forgotten"));
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QCOMPARE(ui.Problems(), QStringList{QStringLiteral("modal window left open: forgotten")});
     }
 
     void missingLibraryDoesNotLoad() {
