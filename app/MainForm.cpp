@@ -381,12 +381,16 @@ void TMainForm::LoadTable(const AnsiString& FileName) {
     ReportUnreadableTextures(unreadable);
 }
 
-int TMainForm::AddThumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable) {
+QImage TMainForm::Thumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable) {
     TextureStatus status = TextureStatus::Loaded;
-    const int index = ImageList.Add(MakeThumbnail(TextureFile, &status));
+    QImage thumbnail = MakeThumbnail(TextureFile, &status);
     if (status == TextureStatus::Unreadable)
         unreadable.push_back(TextureFile);
-    return index;
+    return thumbnail;
+}
+
+int TMainForm::AddThumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable) {
+    return ImageList.Add(Thumbnail(TextureFile, unreadable));
 }
 
 void TMainForm::ReportUnreadableTextures(const std::vector<AnsiString>& files) {
@@ -443,11 +447,7 @@ void TMainForm::ButtonEditClick() {
     const TListItem& row = ListItems->Item(selected);
     if (EditRecord(*row.Data)) {
         std::vector<AnsiString> unreadable;
-        TextureStatus status = TextureStatus::Loaded;
-        const QImage thumbnail = MakeThumbnail(row.Data->TextureFile, &status);
-        if (status == TextureStatus::Unreadable)
-            unreadable.push_back(row.Data->TextureFile);
-        ImageList.Replace(row.ImageIndex, thumbnail);
+        ImageList.Replace(row.ImageIndex, Thumbnail(row.Data->TextureFile, unreadable));
         ListItems->ImageChanged(selected);
         ListItems->RecordChanged(selected);
         Modified = true;

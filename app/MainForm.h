@@ -88,6 +88,8 @@ private:
     // Runs the edit dialog on `record`; true when the user confirmed it.
     bool EditRecord(TTextureInfo& record);
     void AppendRow(std::unique_ptr<TTextureInfo> record);
+    // The thumbnail of a texture; a file that exists but is no picture is noted in `unreadable`.
+    QImage Thumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable);
     int AddThumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable);
     void ReportUnreadableTextures(const std::vector<AnsiString>& files);
     void SetRowButtonsEnabled(bool enabled);

@@ -57,6 +57,15 @@ TAnsiEdit* MakeEdit(QWidget* parent, const QRect& geometry) {
     return edit;
 }
 
+// A real-number field placed at `geometry` and configured as its form resource
+// would load it.
+TREdit* MakeREdit(QWidget* parent, const QRect& geometry, const TREditProperties& properties) {
+    auto* edit = new TREdit(parent);
+    edit->setGeometry(geometry);
+    LoadREditProperties(*edit, properties);
+    return edit;
+}
+
 QPushButton* MakeBitBtn(QWidget* parent, const QString& caption, QStyle::StandardPixmap glyph,
                         const QRect& geometry) {
     auto* button = new QPushButton(caption, parent);
@@ -160,12 +169,10 @@ void TDlgEditMaterial::CreateTextFields() {
     Label4 = MakeLabel(this, QStringLiteral("ホームページ"), QRect(8, 312, 69, 12));
     EditURL = MakeEdit(this, QRect(88, 304, 353, 20));
     Label9 = MakeLabel(this, QStringLiteral("単価"), QRect(8, 344, 24, 12));
-    REditUnitPrice = new TREdit(this);
-    REditUnitPrice->setGeometry(88, 336, 65, 20);
     TREditProperties unitPrice;
     unitPrice.Hint = UnitPriceHint;
     unitPrice.dbMax = 9999.999;
-    LoadREditProperties(*REditUnitPrice, unitPrice);
+    REditUnitPrice = MakeREdit(this, QRect(88, 336, 65, 20), unitPrice);
     Label10 = MakeLabel(this, QStringLiteral("万円"), QRect(160, 344, 24, 12));
     Label11 = MakeLabel(this, QStringLiteral("備考"), QRect(8, 376, 24, 12));
     EditNotice = MakeEdit(this, QRect(88, 368, 353, 20));
@@ -198,14 +205,12 @@ void TDlgEditMaterial::CreateMappingGroup() {
     ComboBoxMappingStyle->setCurrentIndex(0);
     ComboBoxMappingStyle->setGeometry(64, 24, 105, 20);
     Label6 = MakeLabel(GroupBox1, QStringLiteral("サイズ"), QRect(8, 61, 34, 12));
-    REditRealSize = new TREdit(GroupBox1);
-    REditRealSize->setGeometry(64, 53, 49, 20);
     TREditProperties realSize;
     realSize.Hint = RealSizeHint;
     realSize.nCountTop = 3;
     realSize.dbMax = 999.999;
     realSize.dbValue = 999.999;
-    LoadREditProperties(*REditRealSize, realSize);
+    REditRealSize = MakeREdit(GroupBox1, QRect(64, 53, 49, 20), realSize);
     Label7 = MakeLabel(GroupBox1, QStringLiteral("m"), QRect(120, 61, 9, 12));
 }
 

@@ -356,17 +356,9 @@ void TestData::loadBadInputNeverCrashes_data() {
     QTest::newRow("binary") << binary << -3 << 0;
 }
 
+// The same check as loadResults, over the bad-input table.
 void TestData::loadBadInputNeverCrashes() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, result);
-    QFETCH(int, count);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("t.LTD"));
-    QVERIFY(WriteBytes(path, bytes));
-    TTextureDataTable table;
-    QCOMPARE(table.LoadFromFile(AnsiPath(path)), result);
-    QCOMPARE(table.Count(), count);
+    loadResults();
 }
 
 // ---------------------------------------------------------------- writing

@@ -34,6 +34,12 @@ AnsiString HelpFile() {
     return ExecutableFolder() + "RIVUZAVIZ.chm";
 }
 
+// A second help file: a copy of the program's in `folder`; "" when it could not be made.
+QString CopyOfHelpFile(const QTemporaryDir& folder) {
+    const QString copy = folder.path() + QStringLiteral("/copy.chm");
+    return QFile::copy(QString::fromStdString(HelpFile()), copy) ? copy : QString();
+}
+
 QList<QWidget*> HelpWindows() {
     QList<QWidget*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -284,8 +290,8 @@ private Q_SLOTS:
     void aSecondHelpFileGetsItsOwnWindow() {
         BindViewer();
         QTemporaryDir folder;
-        const QString copy = folder.path() + QStringLiteral("/copy.chm");
-        QVERIFY(QFile::copy(QString::fromStdString(HelpFile()), copy));
+        const QString copy = CopyOfHelpFile(folder);
+        QVERIFY(!copy.isEmpty());
         QVERIFY(HtmlHelp(nullptr, HelpFile().c_str(), HH_DISPLAY_TOPIC, 0));
         QVERIFY(HtmlHelp(nullptr, copy.toStdString().c_str(), HH_HELP_CONTEXT, 1000));
         QCOMPARE(windowCount(), 2);
@@ -295,8 +301,8 @@ private Q_SLOTS:
     void closeAllClosesEveryHelpWindow() {
         BindViewer();
         QTemporaryDir folder;
-        const QString copy = folder.path() + QStringLiteral("/copy.chm");
-        QVERIFY(QFile::copy(QString::fromStdString(HelpFile()), copy));
+        const QString copy = CopyOfHelpFile(folder);
+        QVERIFY(!copy.isEmpty());
         QVERIFY(HtmlHelp(nullptr, HelpFile().c_str(), HH_DISPLAY_TOPIC, 0));
         QVERIFY(HtmlHelp(nullptr, copy.toStdString().c_str(), HH_DISPLAY_TOPIC, 0));
         QCOMPARE(HelpWindows().size(), 2);
@@ -331,8 +337,8 @@ private Q_SLOTS:
     void finalizeWithHelpWindowsOpen() {
         BindViewer();
         QTemporaryDir folder;
-        const QString copy = folder.path() + QStringLiteral("/copy.chm");
-        QVERIFY(QFile::copy(QString::fromStdString(HelpFile()), copy));
+        const QString copy = CopyOfHelpFile(folder);
+        QVERIFY(!copy.isEmpty());
         QVERIFY(HtmlHelp(nullptr, HelpFile().c_str(), HH_DISPLAY_TOPIC, 0));
         QVERIFY(HtmlHelp(nullptr, copy.toStdString().c_str(), HH_HELP_CONTEXT, 1000));
         HelpWindows().front()->close();
