@@ -6,6 +6,7 @@
 #include "help/HTMLHelps.h"
 #include "platform/text/FileNames.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/InstalledFiles.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/Settings.h"
 
@@ -23,7 +24,6 @@ namespace {
 const char* const TableFileFilter = "景観設計材料ﾌｧｲﾙ (*.LTD)|*.LTD";
 const char* const SettingsSection = "File";
 const char* const SettingsDataFolder = "DataTable";
-const char* const HelpFileName = "RIVUZAVIZ.chm";
 const char* const IdentificationFileName = "ZqLandscapeTextureTable.LTD";
 const char* const FileCaptionPrefix = "Sorvane Ver.1.01.00　[";
 const char* const TitleConfirm = "確認";
@@ -63,14 +63,11 @@ AnsiString LoadErrorText(int result) {
     }
 }
 
-AnsiString SampleTablePath() {
-    return ExecutableFolder() + "SampleData" + PathDelimiter + "ZqLandscapeTableSample.LTD";
-}
-
 } // namespace
 
 TMainForm::TMainForm(std::vector<std::string> arguments, QWidget* parent)
     : QWidget(parent), CommandLine(std::move(arguments)) {
+    setWindowIcon(ApplicationIcon());
     CreateControls();
     ConnectHandlers();
     FormCreate();
@@ -195,9 +192,9 @@ void TMainForm::FormCreate() {
     Modified = false;
     const TRegIniFile settings;
     DataFolder =
-        settings.ReadString(SettingsSection, SettingsDataFolder).value_or(ExecutableFolder());
+        settings.ReadString(SettingsSection, SettingsDataFolder).value_or(ProgramDataFolder());
     SetCaption(NewTableCaption());
-    SetApplicationHelpFile(ExecutableFolder() + HelpFileName);
+    SetApplicationHelpFile(HelpFilePath());
 }
 
 void TMainForm::FormDestroy() {

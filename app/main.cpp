@@ -9,6 +9,7 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.sorvane.Sorvane"));
     InitDecimalSeparatorFromLocale();
     InitHtmlHelp();
 

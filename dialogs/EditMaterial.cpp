@@ -5,6 +5,7 @@
 #include "help/HTMLHelps.h"
 #include "platform/text/FileNames.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/InstalledFiles.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 
@@ -127,6 +128,7 @@ void TStatusPanelBar::SetPanelText(const QString& text) {
 TDlgEditMaterial::TDlgEditMaterial(QWidget* parent) : QDialog(parent, FixedDialogFlags) {
     setObjectName(QStringLiteral("DlgEditMaterial"));
     setWindowTitle(QStringLiteral("景観設計材料の編集"));
+    setWindowIcon(ApplicationIcon());
     setFont(DialogFont());
     setFixedSize(449, 437);
     CreateComponents();
@@ -290,7 +292,7 @@ void TDlgEditMaterial::LoadExisting(const TTextureInfo& Info) {
 }
 
 void TDlgEditMaterial::LoadNew(const TTextureInfo& Info) {
-    OpenDialog.InitialDir = ExecutableFolder();
+    OpenDialog.InitialDir = ProgramDataFolder();
     {
         const QSignalBlocker noChangeEvent(ComboBoxMappingStyle);
         ComboBoxMappingStyle->setCurrentIndex(0);

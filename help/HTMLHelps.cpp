@@ -1,5 +1,6 @@
 #include "HTMLHelps.h"
 
+#include "platform/ui/InstalledFiles.h"
 #include "platform/ui/Library.h"
 
 #include <memory>
@@ -7,8 +8,8 @@
 namespace {
 
 // The viewer is "hhctrl.ocx" on the platform the program comes from; its
-// Linux build is a shared library of the same name, found beside the
-// executable first.
+// Linux build is a shared library of the same name, found among the
+// program's files (beside the executable, or installed in lib/sorvane/).
 #ifdef _WIN32
 constexpr const char* ViewerLibraryName = "hhctrl.ocx";
 #else
@@ -48,7 +49,7 @@ void SetHtmlHelpLibraryName(const std::string& name) {
 void InitHtmlHelp() {
     FinalizeHtmlHelp();
     auto binding = std::make_unique<ViewerBinding>();
-    if (binding->library.Load(LibraryName()))
+    if (binding->library.Load(HelpViewerLibraryPath(LibraryName())))
         binding->entry = reinterpret_cast<HtmlHelpEntry>(binding->library.Resolve("HtmlHelpA"));
     Binding() = std::move(binding);
 }

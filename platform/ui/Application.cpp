@@ -1,6 +1,8 @@
 #include "Application.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,4 +31,16 @@ void* ApplicationWindowHandle() {
         qAddPostRoutine([] { delete window.data(); });
     }
     return reinterpret_cast<void*>(window->winId());
+}
+
+QIcon ApplicationIcon() {
+    static const QIcon icon = [] {
+        QIcon drawn;
+        QDirIterator images(QStringLiteral(":/icons"), {QStringLiteral("sorvane.png")},
+                            QDir::Files, QDirIterator::Subdirectories);
+        while (images.hasNext())
+            drawn.addFile(images.next());
+        return drawn;
+    }();
+    return icon;
 }
