@@ -5,8 +5,8 @@
 #include "help/HTMLHelps.h"
 #include "platform/text/FileNames.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/InstalledFiles.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/InstalledFiles.h"
 #include "platform/ui/QtText.h"
 
 #include <QComboBox>

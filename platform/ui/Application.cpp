@@ -34,13 +34,10 @@ void* ApplicationWindowHandle() {
 }
 
 QIcon ApplicationIcon() {
-    static const QIcon icon = [] {
-        QIcon drawn;
-        QDirIterator images(QStringLiteral(":/icons"), {QStringLiteral("sorvane.png")},
-                            QDir::Files, QDirIterator::Subdirectories);
-        while (images.hasNext())
-            drawn.addFile(images.next());
-        return drawn;
-    }();
+    QIcon icon;
+    QDirIterator images(QStringLiteral(":/icons"), {QStringLiteral("sorvane.png")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    while (images.hasNext())
+        icon.addFile(images.next());
     return icon;
 }
