@@ -2,6 +2,7 @@
 #include "MainForm.h"
 #include "help/HTMLHelps.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/Application.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sorvane.Sorvane"));
+    QApplication::setWindowIcon(ApplicationIcon()); // also for the help viewer's windows
     InitDecimalSeparatorFromLocale();
     InitHtmlHelp();
 
