@@ -115,10 +115,8 @@ void ChmFile::ReadSystem() {
 }
 
 // #IVB holds its own length, then pairs of a context number and an offset into
-// #STRINGS, where the topic's name stands, ended by a zero byte. Compilers
-// differ in how they name the topic: "page.html", "/page.html", or, with
-// chmcmd, the page's full path on the machine that compiled the file. The
-// name is taken as the longest tail of it that names an object in the file.
+// #STRINGS, where the topic's name stands, relative to the file ("page.html"
+// or "/page.html"), ended by a zero byte.
 std::optional<std::string> ChmFile::ContextTopic(std::uint32_t context) const {
     const std::optional<std::string> map = Read("/#IVB");
     const std::optional<std::string> strings = Read("/#STRINGS");
@@ -131,15 +129,10 @@ std::optional<std::string> ChmFile::ContextTopic(std::uint32_t context) const {
         const std::size_t offset = LittleEndian32(*map, at + 4);
         if (offset >= strings->size())
             return std::nullopt;
-        std::string name = ObjectPath(std::string(strings->c_str() + offset));
-        for (;;) {
-            if (Contains(name))
-                return name;
-            const std::size_t next = name.find('/', 1);
-            if (next == std::string::npos)
-                return std::nullopt;
-            name.erase(0, next);
-        }
+        const std::string name = ObjectPath(std::string(strings->c_str() + offset));
+        if (!Contains(name))
+            return std::nullopt;
+        return name;
     }
     return std::nullopt;
 }
