@@ -3,6 +3,7 @@
 #include "help/HTMLHelps.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Translation.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sorvane.Sorvane"));
     QApplication::setWindowIcon(ApplicationIcon()); // also for the help viewer's windows
+    InstallQtTranslation();
     InitDecimalSeparatorFromLocale();
     InitHtmlHelp();
 

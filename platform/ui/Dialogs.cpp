@@ -4,9 +4,18 @@
 #include "platform/text/FileNames.h"
 
 #include <QApplication>
+
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLayout>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -90,6 +99,72 @@ QString StartFolder(const FileDialogRequest& request) {
     return ToQString(request.initialDir);
 }
 
+// The detail view of a file dialog: name, size, type and date columns.
+QTreeView* DetailView(QFileDialog& dialog) {
+    return dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+}
+
+int FullWidthLetter(const QWidget& widget) {
+    return widget.fontMetrics().horizontalAdvance(QChar(0x3042));
+}
+
+// Fits the size, type and date columns to their contents and widens the
+// dialog, within the screen, until the name column beside them holds the
+// longest name (20 to 40 full-width letters); the name gets what is left.
+void FitColumns(QFileDialog& dialog) {
+    QTreeView* view = DetailView(dialog);
+    if (!view)
+        return;
+    QHeaderView* header = view->header();
+    int others = 0;
+    for (int column = 1; column < header->count(); ++column) {
+        view->resizeColumnToContents(column);
+        if (!header->isSectionHidden(column))
+            others += header->sectionSize(column);
+    }
+    const int em = FullWidthLetter(*view);
+    const int names = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(0);
+    const int nameWidth = std::clamp(names, 20 * em, 40 * em);
+    const int missing = nameWidth + others - view->viewport()->width();
+    if (missing > 0) {
+        const QScreen* screen = dialog.screen();
+        const int limit = screen ? screen->availableGeometry().width() : dialog.width() + missing;
+        dialog.resize(std::min(dialog.width() + missing, limit), dialog.height());
+        if (dialog.layout())
+            dialog.layout()->activate(); // the view takes its new width now
+    }
+    // On a narrow screen the names are cut rather than the columns after them.
+    header->resizeSection(0, std::max(4 * em, view->viewport()->width() - others));
+}
+
+// Shows the places beside the files whole.
+void FitSidebar(QFileDialog& dialog) {
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!splitter || !sidebar || splitter->count() != 2)
+        return;
+    const int width = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() + 8;
+    const QList<int> sizes = splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (width > sizes.value(0) && width < total / 2)
+        splitter->setSizes({width, total - width});
+}
+
+// Opens wide enough for a long name and the size, type and date columns
+// beside it, and fits the columns to the folder's files once they are listed.
+void SizeFileDialog(QFileDialog& dialog) {
+    const int em = FullWidthLetter(dialog);
+    QSize size(60 * em, 30 * em);
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    dialog.resize(size);
+    if (auto* model = dialog.findChild<QFileSystemModel*>())
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog] {
+            FitSidebar(dialog);
+            FitColumns(dialog);
+        });
+}
+
 std::optional<AnsiString> ShowFileDialog(QWidget* parent, const FileDialogRequest& request) {
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -106,6 +181,7 @@ std::optional<AnsiString> ShowFileDialog(QWidget* parent, const FileDialogReques
     dialog.setDirectory(StartFolder(request));
     if (!request.fileName.empty())
         dialog.selectFile(ToQString(ExtractFileName(request.fileName)));
+    SizeFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dialog.selectedFiles().constFirst();

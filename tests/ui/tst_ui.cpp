@@ -6,17 +6,23 @@
 #include "platform/ui/Library.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/Settings.h"
+#include "platform/ui/Translation.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 
@@ -225,6 +231,86 @@ private Q_SLOTS:
         QVERIFY(!library.Load("libno-such-library.so"));
         QVERIFY(!library.IsLoaded());
         QCOMPARE(library.Resolve("anything"), nullptr);
+    }
+
+    // Qt's own texts in the file dialog and in a text field's context menu.
+    void qtTextsAreJapanese() {
+        QVERIFY(InstallQtTranslation());
+        QStringList labels;
+        WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
+            for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                if (auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name)))
+                    labels << label->text();
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                labels << button->text();
+            dialog.reject();
+        });
+        QTemporaryDir dir;
+        FileDialogRequest request;
+        request.initialDir = dir.path().toStdString();
+        QVERIFY(!RunFileDialog(nullptr, request).has_value());
+        QVERIFY2(labels.contains(Utf8("アドレス:")), qPrintable(labels.join(u'|')));
+        QVERIFY2(labels.contains(Utf8("ファイル名(&N):")), qPrintable(labels.join(u'|')));
+        QVERIFY2(labels.contains(Utf8("キャンセル")), qPrintable(labels.join(u'|')));
+        QVERIFY2(labels.contains(Utf8("開く(&O)")), qPrintable(labels.join(u'|')));
+
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList actions;
+        for (QAction* action : menu->actions())
+            actions << action->text().section(u'\t', 0, 0);
+        for (const char* text : {"元に戻す(&U)", "コピー(&C)", "貼り付け(&P)"})
+            QVERIFY2(actions.contains(Utf8(text)), qPrintable(actions.join(u'|')));
+    }
+
+    // Every column of the detail view (name, size, type, date) shows whole.
+    void fileDialogShowsEveryColumnWhole() {
+        QTemporaryDir dir;
+        for (const char* name : {"a.LTD", "景観材料テーブル_長めの名前.LTD"}) {
+            QFile file(dir.filePath(Utf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(123456, 'x'));
+        }
+        QStringList cut;
+        int rows = -1;
+        WhenModalShown<QFileDialog>([&](QFileDialog& dialog) {
+            auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            auto* model = dialog.findChild<QFileSystemModel*>();
+            if (!view || !model)
+                return dialog.reject();
+            QTimer::singleShot(0, &dialog, [&dialog, view, &cut, &rows] {
+                QTRY_VERIFY_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()) == 2, 5000);
+                QTest::qWait(100); // the columns are fitted when the folder is listed
+                rows = view->model()->rowCount(view->rootIndex());
+                const QHeaderView* header = view->header();
+                int right = 0;
+                for (int column = 0; column < header->count(); ++column) {
+                    if (header->isSectionHidden(column))
+                        continue;
+                    const int needed =
+                        std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                 header->sectionSizeHint(column));
+                    if (header->sectionSize(column) < needed)
+                        cut << QStringLiteral("column %1: %2 < %3")
+                                   .arg(column)
+                                   .arg(header->sectionSize(column))
+                                   .arg(needed);
+                    right = std::max(right, header->sectionViewportPosition(column) +
+                                                header->sectionSize(column));
+                }
+                if (right > view->viewport()->width())
+                    cut << QStringLiteral("columns end at %1 of %2")
+                               .arg(right)
+                               .arg(view->viewport()->width());
+                dialog.reject();
+            });
+        });
+        FileDialogRequest request;
+        request.filter = Sjis("景観設計材料ﾌｧｲﾙ (*.LTD)|*.LTD");
+        request.initialDir = dir.path().toStdString();
+        QVERIFY(!RunFileDialog(nullptr, request).has_value());
+        QCOMPARE(rows, 2);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 };
 
