@@ -4,6 +4,26 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Draws a selected row as unselected while the view is inactive (without the
+// focus): the palette already keeps its background plain, and this keeps the
+// style from tinting its thumbnail with the selection colour too.
+class SelectionOnlyWithFocusDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Active))
+            option->state &= ~QStyle::State_Selected;
+    }
+};
+
+} // namespace
 
 int TImageList::Add(const QImage& image) {
     images.push_back(QPixmap::fromImage(image));
@@ -128,6 +148,7 @@ TListView::TListView(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
     // The selection is shown only while the list has the focus.
+    setItemDelegate(new SelectionOnlyWithFocusDelegate(this));
     QPalette shades = palette();
     shades.setColor(QPalette::Inactive, QPalette::Highlight, shades.color(QPalette::Base));
     shades.setColor(QPalette::Inactive, QPalette::HighlightedText, shades.color(QPalette::Text));

@@ -223,6 +223,24 @@ private Q_SLOTS:
         QCOMPARE(form->ImageList.Image(0)->toImage().pixelColor(30, 15), QColor(180, 60, 40));
     }
 
+    // A selected row's thumbnail is drawn as it is while the list has no focus,
+    // and shows the selection once the list has it.
+    void selectedThumbnailIsUntintedWithoutFocus() {
+        const QString table = WriteThreeMaterialTable();
+        ShowForm();
+        form->LoadTable(Ansi(table));
+        QCOMPARE(form->ListView->SelectedRow(), 0);
+        QVERIFY(!form->ListView->hasFocus());
+        const QRect cell = form->ListView->visualRect(form->ListView->model()->index(0, 0));
+        const QPoint inside(cell.left() + TImageList::Width / 2, cell.center().y());
+        const QColor thumbnail = form->ImageList.Image(0)->toImage().pixelColor(30, 15);
+        QCOMPARE(form->ListView->viewport()->grab().toImage().pixelColor(inside), thumbnail);
+
+        form->ListView->setFocus();
+        QTRY_VERIFY(form->ListView->hasFocus());
+        QVERIFY(form->ListView->viewport()->grab().toImage().pixelColor(inside) != thumbnail);
+    }
+
     void loadOfAnEmptyTable() {
         WriteBytes(Path("empty.LTD"), TableBytes({}));
         ShowForm();
