@@ -9,7 +9,10 @@
 
 // Title of the message box that reports unreadable textures ("IOエラー").
 AnsiString UnreadableTexturesTitle();
-// "次のテクスチャ画像を読み込めませんでした。" followed by "\r" and each path.
+// "次のテクスチャ画像を読み込めませんでした。" followed by "\r" and each path,
+// each once, in the order first met. Beyond MaxListedTextures paths the rest
+// are counted on a last line ("ほか 5 件"), so the box fits on the screen.
+inline constexpr std::size_t MaxListedTextures = 20;
 AnsiString UnreadableTexturesMessage(const std::vector<AnsiString>& files);
 
 // Loads the picture of `path`; where it does not exist under its exact name,

@@ -303,6 +303,22 @@ private Q_SLOTS:
         QCOMPARE(form->ImageList.Image(0)->toImage().pixelColor(30, 5), QColor(192, 192, 192));
     }
 
+    // 120 rows that use one broken bitmap: the message names it once.
+    void rowsSharingABrokenTextureNameItOnce() {
+        WriteBytes(Path("brick.bmp"), "BM this is not a bitmap");
+        AnsiString bytes = TableBytes({});
+        for (int row = 0; row < 120; ++row)
+            bytes += Sjis(BrickLine) + "\r\n";
+        WriteBytes(Path("t.LTD"), bytes);
+        ShowForm();
+        ui->AnswerMessage(IDOK);
+        form->LoadTable(Ansi(Path("t.LTD")));
+        QCOMPARE(form->ListModel().RowCount(), 120);
+        QCOMPARE(ui->Messages().size(), size_t(1));
+        QCOMPARE(ui->Messages()[0].text,
+                 Sjis("次のテクスチャ画像を読み込めませんでした。\r") + Ansi(Path("brick.bmp")));
+    }
+
     void newAsksOnlyWhenTheListHasRows() {
         ShowForm();
         form->BitBtnNew->click(); // empty list: no question

@@ -177,6 +177,7 @@ private Q_SLOTS:
     void dialogIsDeletedAfterExecute_data();
     void dialogIsDeletedAfterExecute();
 
+    void unreadableTexturesMessage_data();
     void unreadableTexturesMessage();
     void loadTexturePicture();
 
@@ -1290,12 +1291,45 @@ void TestDialogs::dialogIsDeletedAfterExecute() {
 // ---------------------------------------------------------------------------
 // Texture pictures
 
+// `count` paths /t/0.bmp, /t/1.bmp, ... each `times` times in a row, then
+// the path in Shift_JIS.
+static std::vector<AnsiString> TexturePaths(int count, int times) {
+    std::vector<AnsiString> paths;
+    for (int i = 0; i < count; ++i)
+        for (int t = 0; t < times; ++t)
+            paths.push_back("/t/" + std::to_string(i) + ".bmp");
+    return paths;
+}
+
+static AnsiString ListedPaths(int from, int to) {
+    AnsiString lines;
+    for (int i = from; i < to; ++i)
+        lines += "\r/t/" + std::to_string(i) + ".bmp";
+    return lines;
+}
+
+void TestDialogs::unreadableTexturesMessage_data() {
+    QTest::addColumn<std::vector<AnsiString>>("files");
+    QTest::addColumn<AnsiString>("lines"); // after the first line
+    QTest::newRow("none") << std::vector<AnsiString>{} << AnsiString();
+    QTest::newRow("two, one in Shift_JIS") << std::vector<AnsiString>{"/a/b.bmp", Sjis("/表/c.bmp")}
+                                           << AnsiString("\r/a/b.bmp\r" + Sjis("/表/c.bmp"));
+    QTest::newRow("120 rows of one broken bitmap") << TexturePaths(1, 120) << ListedPaths(0, 1);
+    QTest::newRow("repeats keep the first order")
+        << std::vector<AnsiString>{"/b.bmp", "/a.bmp", "/b.bmp", "/c.bmp", "/a.bmp"}
+        << AnsiString("\r/b.bmp\r/a.bmp\r/c.bmp");
+    QTest::newRow("20 files, all listed") << TexturePaths(20, 2) << ListedPaths(0, 20);
+    QTest::newRow("21 files") << TexturePaths(21, 1) << ListedPaths(0, 20) + Sjis("\rほか 1 件");
+    QTest::newRow("120 files, each three times")
+        << TexturePaths(120, 3) << ListedPaths(0, 20) + Sjis("\rほか 100 件");
+}
+
 void TestDialogs::unreadableTexturesMessage() {
+    QFETCH(std::vector<AnsiString>, files);
+    QFETCH(AnsiString, lines);
     QCOMPARE(Bytes(UnreadableTexturesTitle()), Bytes(Sjis("IOエラー")));
-    QCOMPARE(Bytes(UnreadableTexturesMessage({"/a/b.bmp", Sjis("/表/c.bmp")})),
-             Bytes(Sjis("次のテクスチャ画像を読み込めませんでした。\r/a/b.bmp\r/表/c.bmp")));
-    QCOMPARE(Bytes(UnreadableTexturesMessage({})),
-             Bytes(Sjis("次のテクスチャ画像を読み込めませんでした。")));
+    QCOMPARE(Bytes(UnreadableTexturesMessage(files)),
+             Bytes(Sjis("次のテクスチャ画像を読み込めませんでした。") + lines));
 }
 
 void TestDialogs::loadTexturePicture() {
