@@ -8,12 +8,17 @@ namespace {
 // "～" in code page 932.
 const AnsiString kRangeMark = "\x81\x60";
 
-// The short hint is the part before the first "|".
-AnsiString ShortHint(const AnsiString& hint) {
-    return hint.substr(0, hint.find('|'));
-}
-
 } // namespace
+
+AnsiString ShortHint(const AnsiString& hint) {
+    for (std::size_t pos = 0; pos < hint.size(); ++pos) {
+        if (hint[pos] == '|')
+            return hint.substr(0, pos);
+        if (IsLeadByte(static_cast<unsigned char>(hint[pos])))
+            ++pos;
+    }
+    return hint;
+}
 
 TCustomREdit::TCustomREdit(QWidget* parent) : TSpecializationDecEdit(parent) {
     FCountTop = 4;

@@ -11,6 +11,11 @@
 
 #include <optional>
 
+// The short part of a hint "short|long": what comes before its first '|' (the
+// whole hint when it has none), double-byte characters stepped over whole, so
+// a second byte 0x7C is no bar.
+AnsiString ShortHint(const AnsiString& hint);
+
 class TSpecializationDecEdit : public TCustomDecEdit {
     Q_OBJECT
 

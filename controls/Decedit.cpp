@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
@@ -436,4 +437,21 @@ void TCustomDecEdit::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
     KeyUp(event);
+}
+
+void TCustomDecEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        FClickStarted = true;
+}
+
+// A click: the press was in the field and the release is over it too.
+void TCustomDecEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool click = FClickStarted && rect().contains(event->position().toPoint());
+    FClickStarted = false;
+    if (click)
+        Q_EMIT clicked();
 }

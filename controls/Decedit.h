@@ -13,6 +13,7 @@
 
 class QFocusEvent;
 class QKeyEvent;
+class QMouseEvent;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -78,6 +79,8 @@ Q_SIGNALS:
     void keyPressed(QKeyEvent* event);
     // Every key release, before the number follows the text.
     void keyReleased(QKeyEvent* event);
+    // The left mouse button was pressed in the field and released over it.
+    void clicked();
 
 protected:
     void UpdateText();
@@ -97,6 +100,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
     double FMaxValue = 0;
     double FMinValue = 0;
@@ -132,4 +137,5 @@ private:
     int FMaxLength = 8;
     bool FLoading = false;
     bool FEntered = false;
+    bool FClickStarted = false;
 };

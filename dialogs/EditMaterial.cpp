@@ -75,18 +75,6 @@ QPushButton* MakeBitBtn(QWidget* parent, const QString& caption, QStyle::Standar
     return button;
 }
 
-// The short hint: the part of `hint` before its first '|' (the whole hint
-// when it has none), double-byte characters stepped over whole.
-AnsiString ShortHint(const AnsiString& hint) {
-    for (std::size_t pos = 0; pos < hint.size(); ++pos) {
-        if (hint[pos] == '|')
-            return hint.substr(0, pos);
-        if (IsLeadByte(static_cast<unsigned char>(hint[pos])))
-            ++pos;
-    }
-    return hint;
-}
-
 // Lines of the error box for a text over its limit of `limit` bytes.
 std::string OverLimitLines(const char* field, int limit) {
     const std::string name = std::string("[") + field + "]";

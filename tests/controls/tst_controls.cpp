@@ -168,6 +168,10 @@ private Q_SLOTS:
     void isOutOfRange();
     void dialogFieldsAsLoaded_data();
     void dialogFieldsAsLoaded();
+    void toolTipIsTheShortHint_data();
+    void toolTipIsTheShortHint();
+    void clickIsAPressAndAReleaseOverTheField_data();
+    void clickIsAPressAndAReleaseOverTheField();
 };
 
 // ---------------------------------------------------------------- creation
@@ -1044,12 +1048,56 @@ void TestControls::dialogFieldsAsLoaded() {
     QCOMPARE(edit.dbValue(), value);
     QCOMPARE(edit.nCountBtm(), 3);
     QCOMPARE(edit.Hint(), hint);
-    QCOMPARE(edit.toolTip(), ToQString(hint.substr(0, hint.find('|'))));
+    QCOMPARE(edit.toolTip(), ToQString(ShortHint(hint)));
     QCOMPARE(edit.text(), text);
     QCOMPARE(edit.FontColor(), clBlack);
     QVERIFY(edit.EventsEnabled());
     QCOMPARE(ui.Beeps(), 0);
     QCOMPARE(calls, realSize ? 1 : 0); // dbValue was assigned; Loaded does not notify
+}
+
+void TestControls::toolTipIsTheShortHint_data() {
+    QTest::addColumn<QByteArray>("hint"); // code page 932 bytes
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("no bar: the whole hint") << QByteArray("1.0-2.0") << Text("1.0-2.0");
+    QTest::newRow("first bar ends it") << QByteArray("a|b|c") << Text("a");
+    QTest::newRow("bar at the start") << QByteArray("|long") << QString();
+    // 0x83 0x7C is "ポ" and 0x81 0x7C is "－": their second byte is no bar.
+    QTest::newRow("double-byte characters with 0x7C") << QByteArray("\x83\x7C\x81\x7C"
+                                                                    "1|x")
+                                                      << Utf8("ポ－1");
+}
+
+void TestControls::toolTipIsTheShortHint() {
+    QFETCH(QByteArray, hint);
+    QFETCH(QString, toolTip);
+    TREdit edit;
+    edit.setHint(hint.toStdString());
+    QCOMPARE(edit.Hint(), hint.toStdString());
+    QCOMPARE(edit.toolTip(), toolTip);
+}
+
+void TestControls::clickIsAPressAndAReleaseOverTheField_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("releasedOutside");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("left click") << int(Qt::LeftButton) << false << 1;
+    QTest::newRow("released outside") << int(Qt::LeftButton) << true << 0;
+    QTest::newRow("right click") << int(Qt::RightButton) << false << 0;
+}
+
+void TestControls::clickIsAPressAndAReleaseOverTheField() {
+    QFETCH(int, button);
+    QFETCH(bool, releasedOutside);
+    QFETCH(int, clicks);
+    TREdit edit;
+    edit.resize(80, 20);
+    int clicked = 0;
+    connect(&edit, &TREdit::clicked, [&] { ++clicked; });
+    const auto mouseButton = static_cast<Qt::MouseButton>(button);
+    QTest::mousePress(&edit, mouseButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&edit, mouseButton, {}, releasedOutside ? QPoint(200, 10) : QPoint(12, 10));
+    QCOMPARE(clicked, clicks);
 }
 
 QTEST_MAIN(TestControls)
