@@ -1,6 +1,7 @@
 #include "AnsiEdit.h"
 
 #include "platform/text/Encoding.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 
 #include <QFocusEvent>
@@ -104,6 +105,9 @@ std::optional<AnsiString> EditTextToAnsi(const QString& text) {
 
 TAnsiEdit::TAnsiEdit(QWidget* parent) : QLineEdit(parent) {
     setValidator(new Cp932Validator(this));
+    // A refused character beeps, as an edit control does, so the user knows
+    // why nothing appeared.
+    connect(this, &QLineEdit::inputRejected, this, [] { MessageBeep(MB_OK); });
 }
 
 void TAnsiEdit::SetAnsiValue(const AnsiString& value) {

@@ -4,7 +4,7 @@
 // The field shows the bytes it was given and writes back exactly those bytes
 // as long as the user has not changed the text. It takes only characters that
 // code page 932 can hold: a typed or pasted text with any other character is
-// refused, as an ANSI edit control would. Bytes that are not valid code page
+// refused with a beep, as an ANSI edit control would. Bytes that are not valid code page
 // 932 show as private-use characters (U+F700 + byte) and are written back as
 // the same bytes, also when the user edits around them.
 #include "platform/text/AnsiString.h"

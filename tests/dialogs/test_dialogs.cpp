@@ -1127,18 +1127,20 @@ void TestDialogs::rangeTextIsTheShortHint() {
 void TestDialogs::textFieldsRefuseCharactersOutsideCodePage932_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("beeps"); // one for each refused character
 
-    QTest::newRow("ascii") << QStringLiteral("abc") << QStringLiteral("abc");
-    QTest::newRow("kanji and kana") << Utf8("景観ｱｲ") << Utf8("景観ｱｲ");
-    QTest::newRow("wave dash as code page 932 has it") << Utf8("～") << Utf8("～");
-    QTest::newRow("emoji") << Utf8("a😀b") << QStringLiteral("ab");
-    QTest::newRow("accented latin") << Utf8("café") << QStringLiteral("caf");
-    QTest::newRow("hangul") << Utf8("x한y") << QStringLiteral("xy");
+    QTest::newRow("ascii") << QStringLiteral("abc") << QStringLiteral("abc") << 0;
+    QTest::newRow("kanji and kana") << Utf8("景観ｱｲ") << Utf8("景観ｱｲ") << 0;
+    QTest::newRow("wave dash as code page 932 has it") << Utf8("～") << Utf8("～") << 0;
+    QTest::newRow("emoji") << Utf8("a😀b") << QStringLiteral("ab") << 1;
+    QTest::newRow("accented latin") << Utf8("café") << QStringLiteral("caf") << 1;
+    QTest::newRow("hangul") << Utf8("x한y한") << QStringLiteral("xy") << 2;
 }
 
 void TestDialogs::textFieldsRefuseCharactersOutsideCodePage932() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    QFETCH(int, beeps);
 
     TAnsiEdit edit;
     edit.show();
@@ -1147,11 +1149,15 @@ void TestDialogs::textFieldsRefuseCharactersOutsideCodePage932() {
     TypeText(&edit, typed);
     QCOMPARE(edit.text(), shown);
     QCOMPARE(Bytes(edit.AnsiValue()), Bytes(*FromQString(shown)));
+    // A refused character beeps, so the user knows why nothing appeared.
+    QCOMPARE(FUi->Beeps(), beeps);
 
-    // A paste holding such a character is refused as a whole.
+    // A paste holding such a character is refused as a whole, with one beep.
     edit.clear();
-    edit.insert(typed);
+    QGuiApplication::clipboard()->setText(typed);
+    edit.paste();
     QCOMPARE(edit.text(), typed == shown ? shown : QString());
+    QCOMPARE(FUi->Beeps(), beeps + (typed == shown ? 0 : 1));
 }
 
 void TestDialogs::pastedLineBreaksAreDropped_data() {
