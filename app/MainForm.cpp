@@ -416,6 +416,8 @@ void TMainForm::AppendRow(std::unique_ptr<TTextureInfo> record) {
     row.Data = record.get();
     row.Owned = std::move(record);
     ListItems->Append(std::move(row));
+    // In a long table the new row is brought into view; selection and focus stay.
+    ListView->ScrollToRow(ListItems->RowCount() - 1);
     SetRowButtonsEnabled(true);
     Modified = true;
     ReportUnreadableTextures(unreadable);

@@ -169,6 +169,14 @@ void TListView::SelectRow(int row) {
                                                                   QItemSelectionModel::Rows);
 }
 
+void TListView::ScrollToRow(int row) {
+    if (!model() || row < 0 || row >= model()->rowCount())
+        return;
+    // The scroll range follows added rows only at the next layout: lay out first.
+    executeDelayedItemsLayout();
+    scrollTo(model()->index(row, 0));
+}
+
 void TListView::mousePressEvent(QMouseEvent* event) {
     QTableView::mousePressEvent(event);
     // A click on empty space leaves no row selected, as in a report list.

@@ -88,6 +88,8 @@ public:
 
     int SelectedRow() const; // -1 when no row is selected
     void SelectRow(int row);
+    // Scrolls `row` into view, also just after it was added.
+    void ScrollToRow(int row);
 
 Q_SIGNALS:
     void Clicked();

@@ -205,6 +205,37 @@ private Q_SLOTS:
         QCOMPARE(List().Item(1).Data->MethodName, Sjis("芝生"));
     }
 
+    // After add and copy in a table longer than the list, the new last row is
+    // in view; the selection and the focus stay where they were.
+    void newRowIsScrolledIntoView_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("add") << false;
+        QTest::newRow("copy") << true;
+    }
+    void newRowIsScrolledIntoView() {
+        QFETCH(bool, copy);
+        WriteTexture(Path("brick.bmp"), Brick);
+        AnsiString bytes = TableBytes({});
+        for (int row = 0; row < 60; ++row)
+            bytes += Sjis(BrickLine) + "\r\n";
+        WriteBytes(Path("long.LTD"), bytes);
+        form->LoadTable(Ansi(Path("long.LTD")));
+        Select(0);
+        QWidget* focused = form->focusWidget();
+        OnEditDialog([&](TDlgEditMaterial& d) { FillNewMaterial(d, QStringLiteral("new")); });
+        if (copy) {
+            form->ButtonCopy->setEnabled(true);
+            form->ButtonCopy->click();
+        } else {
+            form->ButtonAdd->click();
+        }
+        QCOMPARE(List().RowCount(), 61);
+        const QRect last = form->ListView->visualRect(List().index(60, 0));
+        QVERIFY(form->ListView->viewport()->rect().contains(last));
+        QCOMPARE(form->ListView->SelectedRow(), 0);
+        QCOMPARE(form->focusWidget(), focused);
+    }
+
     void editReplacesOnlyTheRowsOwnThumbnail() {
         LoadThreeMaterials();
         Select(0);
