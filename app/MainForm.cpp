@@ -63,6 +63,14 @@ AnsiString LoadErrorText(int result) {
     }
 }
 
+// The file name of `path` when the file lies in `folder`, else "". Both table
+// dialogs start in DataFolder, the folder of the table last loaded; the open
+// dialog offers the name it was last given only where that file is.
+AnsiString NameInFolder(const AnsiString& path, const AnsiString& folder) {
+    const AnsiString withDelimiter = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+    return ExtractFilePath(path) == withDelimiter ? ExtractFileName(path) : AnsiString();
+}
+
 } // namespace
 
 TMainForm::TMainForm(std::vector<std::string> arguments, QWidget* parent)
@@ -287,8 +295,10 @@ void TMainForm::BitBtnNewClick() {
 void TMainForm::BitBtnLoadClick() {
     if (!ConfirmDiscard("ファイルを開きます。\r編集中のデータはクリアされます。\rよろしいですか？"))
         return;
-    OpenDialog.initialDir = DataFolder;
-    const std::optional<AnsiString> chosen = RunFileDialog(this, OpenDialog);
+    FileDialogRequest request = OpenDialog;
+    request.initialDir = DataFolder;
+    request.fileName = NameInFolder(OpenDialog.fileName, DataFolder);
+    const std::optional<AnsiString> chosen = RunFileDialog(this, request);
     if (!chosen)
         return;
     OpenDialog.fileName = *chosen;

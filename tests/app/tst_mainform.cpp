@@ -364,8 +364,43 @@ private Q_SLOTS:
         QCOMPARE(ui->Messages().back().text,
                  Sjis("ファイルを開きます。\r編集中のデータはクリアされます。\rよろしいですか？"));
         QCOMPARE(ui->FileDialogs()[1].initialDir, Ansi(dir->path()));
-        QCOMPARE(ui->FileDialogs()[1].fileName, Ansi(table));
+        QCOMPARE(ui->FileDialogs()[1].fileName, AnsiString("three.LTD"));
         QCOMPARE(form->ListModel().RowCount(), 3);
+    }
+
+    // Open and save both start in DataFolder, the folder of the table last
+    // loaded: after the sample table, in its folder, and the name last opened
+    // elsewhere is not offered there.
+    void tableDialogsStartInTheFolderOfTheLastLoad() {
+        const QString table = WriteThreeMaterialTable();
+        ShowForm();
+        ui->AnswerFileDialog(Ansi(table));
+        form->BitBtnLoad->click();
+        ui->AnswerMessage(IDYES);
+        form->BitBtnDefault->click();
+        const AnsiString sampleFolder = ExecutableFolder() + "SampleData";
+        QCOMPARE(form->GetDataFolder(), sampleFolder);
+
+        ui->AnswerMessage(IDYES);
+        ui->AnswerFileDialog(std::nullopt);
+        form->BitBtnLoad->click();
+        ui->AnswerFileDialog(std::nullopt);
+        form->BitBtnSave->click();
+        QCOMPARE(ui->FileDialogs().size(), size_t(3));
+        QCOMPARE(ui->FileDialogs()[1].initialDir, sampleFolder);
+        QCOMPARE(ui->FileDialogs()[1].fileName, AnsiString());
+        QCOMPARE(ui->FileDialogs()[2].initialDir, sampleFolder);
+
+        // A failed open moves neither dialog.
+        ui->AnswerMessage(IDYES);
+        ui->AnswerFileDialog(Ansi(Path("missing.LTD")));
+        ui->AnswerMessage(IDOK);
+        form->BitBtnLoad->click();
+        ui->AnswerMessage(IDYES);
+        ui->AnswerFileDialog(std::nullopt);
+        form->BitBtnLoad->click();
+        QCOMPARE(ui->FileDialogs().back().initialDir, sampleFolder);
+        QCOMPARE(ui->FileDialogs().back().fileName, AnsiString());
     }
 
     void openOfAFileThatIsNoTableStillShowsItsName() {
