@@ -67,7 +67,8 @@ AnsiString LoadErrorText(int result) {
 // dialogs start in DataFolder, the folder of the table last loaded; the open
 // dialog offers the name it was last given only where that file is.
 AnsiString NameInFolder(const AnsiString& path, const AnsiString& folder) {
-    const AnsiString withDelimiter = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+    const AnsiString withDelimiter =
+        folder.empty() || folder.back() == PathDelimiter ? folder : folder + PathDelimiter;
     return ExtractFilePath(path) == withDelimiter ? ExtractFileName(path) : AnsiString();
 }
 
