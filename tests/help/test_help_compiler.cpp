@@ -89,7 +89,9 @@ std::optional<std::uint32_t> SystemStamp(const ChmFile& chm) {
     const std::optional<std::string> system = chm.Read("/#SYSTEM");
     if (!system)
         return std::nullopt;
-    const auto byte = [&](std::size_t at) { return std::uint32_t(std::uint8_t((*system)[at])); };
+    const auto byte = [&](std::size_t at) {
+        return std::uint32_t(std::uint8_t((*system)[at]));
+    };
     for (std::size_t at = 4; at + 4 <= system->size();) {
         const std::uint32_t code = byte(at) | byte(at + 1) << 8;
         const std::size_t length = byte(at + 2) | byte(at + 3) << 8;
@@ -170,8 +172,7 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("stamp");
         QTest::newRow("midnight") << QStringLiteral("1699920000") << quint32(0);
         QTest::newRow("05:46:40") << QStringLiteral("1765000000") << quint32(20800000);
-        QTest::newRow("last millisecond's second")
-            << QStringLiteral("86399") << quint32(86399000);
+        QTest::newRow("last second of a day") << QStringLiteral("86399") << quint32(86399000);
     }
 
     void timeStampComesFromSourceDateEpoch() {
