@@ -1,5 +1,7 @@
 #include "BmpThumbnail.h"
 
+#include "ParallelReads.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -9,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,22 +57,6 @@ bool IsSupportedHeaderSize(std::uint32_t size) {
     default:
         return false;
     }
-}
-
-// Reads exactly `size` bytes at `offset`; false on an error or the end of the file.
-bool ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
-    auto* out = static_cast<unsigned char*>(buffer);
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, out, size, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        out += got;
-        size -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
 }
 
 // One colour channel of a 16- or 32-bit pixel, given by a contiguous bit mask.
@@ -330,41 +317,63 @@ std::vector<Span> PlanSpans(const BmpLayout& layout, const Sampling& sampling) {
     return spans;
 }
 
-// Reads the spans in order. Each is first taken from the page cache alone, without a wait; at
-// the first one that is not all there, the kernel is asked for it and every span after it at
-// once (posix_fadvise WILLNEED), so that the disk reads overlap, and the reads wait from then on.
+// The bytes of every span, one after another in one buffer (left uninitialised until read).
+struct SpanBytes {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::vector<std::size_t> starts; // where each span's bytes begin in `bytes`
+
+    explicit SpanBytes(const std::vector<Span>& spans) {
+        std::size_t total = 0;
+        for (const Span& span : spans) {
+            starts.push_back(total);
+            total += span.end - span.begin;
+        }
+        bytes.reset(new unsigned char[total]);
+    }
+    unsigned char* Of(std::size_t span) { return bytes.get() + starts[span]; }
+};
+
+// Reads every span. Spans are first taken from the page cache alone, without a wait; from the
+// first one that is not all there, the kernel is told about every span left (posix_fadvise
+// WILLNEED) and they are read: all at once when `reads` is Overlapped, so that a slow folder costs
+// about one wait for all of them, else one after another.
 class SpanReader {
 public:
     SpanReader(int fd, const std::vector<Span>& spans) : fd_(fd), spans_(spans) {}
 
-    bool Read(std::size_t index, std::vector<unsigned char>& buffer) {
-        const Span& span = spans_[index];
-        buffer.resize(span.end - span.begin);
-        if (cachedOnly_ && ReadCached(span, buffer))
-            return true;
-        if (cachedOnly_) {
-            cachedOnly_ = false;
-            for (std::size_t k = index; k < spans_.size(); ++k)
-                ::posix_fadvise(fd_, static_cast<off_t>(spans_[k].begin),
-                                static_cast<off_t>(spans_[k].end - spans_[k].begin),
-                                POSIX_FADV_WILLNEED);
+    bool ReadAll(ThumbnailReads reads, SpanBytes& into) const {
+        std::size_t first = 0;
+        while (first < spans_.size() && ReadCached(spans_[first], into.Of(first)))
+            ++first;
+        std::vector<PositionedRead> left;
+        for (std::size_t k = first; k < spans_.size(); ++k) {
+            const Span& span = spans_[k];
+            const auto size = static_cast<std::size_t>(span.end - span.begin);
+            ::posix_fadvise(fd_, static_cast<off_t>(span.begin), static_cast<off_t>(size),
+                            POSIX_FADV_WILLNEED);
+            left.push_back({into.Of(k), size, span.begin});
         }
-        return ReadAt(fd_, buffer.data(), buffer.size(), span.begin);
+        if (reads == ThumbnailReads::Overlapped)
+            return ReadAllOverlapped(fd_, left);
+        for (const PositionedRead& read : left)
+            if (!ReadExactlyAt(fd_, read.buffer, read.size, read.offset))
+                return false;
+        return true;
     }
 
 private:
-    bool ReadCached(const Span& span, std::vector<unsigned char>& buffer) const {
-        iovec part{buffer.data(), buffer.size()};
+    bool ReadCached(const Span& span, unsigned char* buffer) const {
+        const auto size = static_cast<std::size_t>(span.end - span.begin);
+        iovec part{buffer, size};
         ssize_t got = -1;
         do
             got = ::preadv2(fd_, &part, 1, static_cast<off_t>(span.begin), RWF_NOWAIT);
         while (got < 0 && errno == EINTR);
-        return got == static_cast<ssize_t>(buffer.size());
+        return got == static_cast<ssize_t>(size);
     }
 
     int fd_;
     const std::vector<Span>& spans_;
-    bool cachedOnly_ = true;
 };
 
 void DecodeLine(const unsigned char* row, const BmpLayout& layout, const Sampling& sampling,
@@ -379,19 +388,19 @@ QRgb* Line(QImage& thumbnail, int j) {
     return reinterpret_cast<QRgb*>(thumbnail.scanLine(j));
 }
 
-bool SampleWholeRows(int fd, const BmpLayout& layout, const Sampling& sampling, QImage& thumbnail) {
+bool SampleWholeRows(int fd, const BmpLayout& layout, const Sampling& sampling,
+                     ThumbnailReads reads, QImage& thumbnail) {
     const std::vector<Span> spans = PlanSpans(layout, sampling);
-    SpanReader reader(fd, spans);
-    std::vector<unsigned char> buffer;
+    SpanBytes bytes(spans);
+    if (!SpanReader(fd, spans).ReadAll(reads, bytes))
+        return false;
     for (std::size_t k = 0; k < spans.size(); ++k) {
-        if (!reader.Read(k, buffer))
-            return false;
+        const unsigned char* buffer = bytes.Of(k);
         for (int j = 0; j < ThumbnailHeight; ++j) {
             const std::uint64_t start =
                 layout.RowOffset(sampling.rows[static_cast<std::size_t>(j)]);
             if (start >= spans[k].begin && start < spans[k].end)
-                DecodeLine(buffer.data() + (start - spans[k].begin), layout, sampling,
-                           Line(thumbnail, j));
+                DecodeLine(buffer + (start - spans[k].begin), layout, sampling, Line(thumbnail, j));
         }
     }
     return true;
@@ -405,7 +414,8 @@ bool SamplePixelByPixel(int fd, const BmpLayout& layout, const Sampling& samplin
         const std::uint64_t start = layout.RowOffset(sampling.rows[static_cast<std::size_t>(j)]);
         for (int i = 0; i < ThumbnailWidth; ++i) {
             const std::int64_t column = sampling.columns[static_cast<std::size_t>(i)];
-            if (!ReadAt(fd, bytes.data(), layout.BytesPerPixel(), start + layout.PixelByte(column)))
+            if (!ReadExactlyAt(fd, bytes.data(), layout.BytesPerPixel(),
+                               start + layout.PixelByte(column)))
                 return false;
             Line(thumbnail, j)[i] = DecodePixel(bytes.data(), column, layout);
         }
@@ -413,11 +423,11 @@ bool SamplePixelByPixel(int fd, const BmpLayout& layout, const Sampling& samplin
     return true;
 }
 
-std::optional<QImage> SampleRows(int fd, const BmpLayout& layout) {
+std::optional<QImage> SampleRows(int fd, const BmpLayout& layout, ThumbnailReads reads) {
     const Sampling sampling = SamplePositions(layout);
     QImage thumbnail(ThumbnailWidth, ThumbnailHeight, QImage::Format_RGB32);
     const bool read = layout.rowBytes <= WholeRowLimit
-                          ? SampleWholeRows(fd, layout, sampling, thumbnail)
+                          ? SampleWholeRows(fd, layout, sampling, reads, thumbnail)
                           : SamplePixelByPixel(fd, layout, sampling, thumbnail);
     if (!read)
         return std::nullopt;
@@ -430,13 +440,13 @@ std::int64_t SampledSourceIndex(int target, int targetCount, std::int64_t source
     return (2 * static_cast<std::int64_t>(target) + 1) * sourceCount / (2 * targetCount);
 }
 
-BmpThumbnailResult ReadBmpThumbnail(int fd) {
+BmpThumbnailResult ReadBmpThumbnail(int fd, ThumbnailReads reads) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return {};
     const auto fileSize = static_cast<std::uint64_t>(info.st_size);
     std::vector<unsigned char> head(std::min<std::uint64_t>(fileSize, MaxHeaderBytes));
-    if (!ReadAt(fd, head.data(), head.size(), 0))
+    if (!ReadExactlyAt(fd, head.data(), head.size(), 0))
         return {};
     BmpLayout layout;
     switch (ParseLayout(head.data(), head.size(), fileSize, layout)) {
@@ -447,7 +457,7 @@ BmpThumbnailResult ReadBmpThumbnail(int fd) {
     case Verdict::Good:
         break;
     }
-    std::optional<QImage> thumbnail = SampleRows(fd, layout);
+    std::optional<QImage> thumbnail = SampleRows(fd, layout, reads);
     if (!thumbnail) // the file shrank while it was read
         return {BmpThumbnailOutcome::Truncated, QImage()};
     return {BmpThumbnailOutcome::Made, std::move(*thumbnail)};

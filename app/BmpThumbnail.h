@@ -24,5 +24,11 @@ struct BmpThumbnailResult {
     QImage thumbnail; // Format_RGB32, ThumbnailWidth x ThumbnailHeight when Made
 };
 
+// How the sampled rows are read when they are not in the page cache.
+enum class ThumbnailReads {
+    Overlapped, // all at once, so that their waits overlap
+    Sequential, // one after another
+};
+
 // Reads the file open as `fd` with positioned reads; the file offset is left where it was.
-BmpThumbnailResult ReadBmpThumbnail(int fd);
+BmpThumbnailResult ReadBmpThumbnail(int fd, ThumbnailReads reads = ThumbnailReads::Overlapped);

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -140,6 +141,7 @@ void TMainForm::CreateControls() {
     ListView = new TListView(Panel3);
     ListItems = new TMaterialListModel(ImageList, this);
     ListView->setModel(ListItems);
+    Thumbnails = new TThumbnailFill(ImageList, this);
     for (int column = 0; column < TMaterialListModel::ColumnCount; ++column)
         ListView->setColumnWidth(column, TMaterialListModel::ColumnWidth(column));
     auto* listLayout = new QVBoxLayout(Panel3);
@@ -187,6 +189,11 @@ void TMainForm::ConnectHandlers() {
     connect(ButtonCopy, &QPushButton::clicked, this, &TMainForm::ButtonCopyClick);
     connect(ListView, &TListView::Clicked, this, &TMainForm::ListViewClick);
     connect(ListView, &TListView::DoubleClicked, this, &TMainForm::ListViewDblClick);
+    connect(Thumbnails, &TThumbnailFill::ImagesChanged, ListItems,
+            &TMaterialListModel::ImagesChanged);
+    connect(Thumbnails, &TThumbnailFill::Finished, this, &TMainForm::ReportUnreadableTextures);
+    connect(ListView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TMainForm::PrioritizeRowsInView);
 }
 
 void TMainForm::SetCaption(const AnsiString& caption) {
@@ -207,6 +214,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormDestroy() {
+    Thumbnails->Cancel();
     // Rows refer to the table's records: they go first.
     ListItems->Clear();
     TextureTable.reset();
@@ -287,6 +295,7 @@ bool TMainForm::ConfirmDiscard(const char* question) {
 void TMainForm::BitBtnNewClick() {
     if (!ConfirmDiscard("新規作成します。\r編集中のデータはクリアされます。\rよろしいですか？"))
         return;
+    Thumbnails->Cancel();
     ListItems->Clear();
     TextureTable->Clear();
     SetCaption(NewTableCaption());
@@ -370,13 +379,13 @@ void TMainForm::LoadTable(const AnsiString& FileName) {
         ShowError(LoadErrorText(result), TitleIOError);
         return;
     }
+    // The rows and their texts are there at once; their thumbnails follow from worker threads.
     ImageList.Clear();
-    std::vector<AnsiString> unreadable;
     std::vector<TListItem> rows(static_cast<size_t>(table->Count()));
     for (int i = 0; i < table->Count(); ++i) {
         TListItem& row = rows[static_cast<size_t>(i)];
         row.Data = table->Items(i);
-        row.ImageIndex = AddThumbnail(row.Data->TextureFile, unreadable);
+        row.ImageIndex = ImageList.Add(ImageList.Neutral());
         row.SubItems = RowTexts(*row.Data);
     }
     ListItems->Reset(std::move(rows));
@@ -386,19 +395,41 @@ void TMainForm::LoadTable(const AnsiString& FileName) {
     ListView->viewport()->update();
     DataFolder = ExtractFileDir(FileName);
     SetRowButtonsEnabled(true);
-    ReportUnreadableTextures(unreadable);
+    StartThumbnails();
 }
 
-QImage TMainForm::Thumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable) {
+void TMainForm::StartThumbnails() {
+    std::vector<TThumbnailFill::Slot> slots;
+    slots.reserve(static_cast<size_t>(ListItems->RowCount()));
+    for (int i = 0; i < ListItems->RowCount(); ++i) {
+        const TListItem& row = ListItems->Item(i);
+        slots.push_back({row.ImageIndex, &row.Data->TextureFile});
+    }
+    const int first = std::max(ListView->rowAt(0), 0);
+    const int last = ListView->rowAt(ListView->viewport()->height() - 1);
+    Thumbnails->Start(slots, first, last < 0 ? first + 32 : last);
+}
+
+void TMainForm::PrioritizeRowsInView() {
+    if (!Thumbnails->Pending())
+        return;
+    const int first = std::max(ListView->rowAt(0), 0);
+    int last = ListView->rowAt(ListView->viewport()->height() - 1);
+    if (last < 0)
+        last = ListItems->RowCount() - 1;
+    std::vector<int> images;
+    for (int i = first; i <= last && i < ListItems->RowCount(); ++i)
+        images.push_back(ListItems->Item(i).ImageIndex);
+    Thumbnails->Prioritize(images);
+}
+
+QPixmap TMainForm::Thumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable) {
     TextureStatus status = TextureStatus::Loaded;
-    QImage thumbnail = MakeThumbnail(TextureFile, &status);
+    const QImage thumbnail = MakeThumbnail(TextureFile, &status);
     if (status == TextureStatus::Unreadable)
         unreadable.push_back(TextureFile);
-    return thumbnail;
-}
-
-int TMainForm::AddThumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable) {
-    return ImageList.Add(Thumbnail(TextureFile, unreadable));
+    return status == TextureStatus::Loaded ? QPixmap::fromImage(thumbnail)
+                                           : ImageList.Placeholder();
 }
 
 void TMainForm::ReportUnreadableTextures(const std::vector<AnsiString>& files) {
@@ -422,7 +453,7 @@ bool TMainForm::EditRecord(TTextureInfo& record) {
 void TMainForm::AppendRow(std::unique_ptr<TTextureInfo> record) {
     std::vector<AnsiString> unreadable;
     TListItem row;
-    row.ImageIndex = AddThumbnail(record->TextureFile, unreadable);
+    row.ImageIndex = ImageList.Add(Thumbnail(record->TextureFile, unreadable));
     row.SubItems = RowTexts(*record);
     row.Data = record.get();
     row.Owned = std::move(record);
@@ -457,6 +488,7 @@ void TMainForm::ButtonEditClick() {
     const TListItem& row = ListItems->Item(selected);
     if (EditRecord(*row.Data)) {
         std::vector<AnsiString> unreadable;
+        Thumbnails->Forget(row.ImageIndex);
         ImageList.Replace(row.ImageIndex, Thumbnail(row.Data->TextureFile, unreadable));
         ListItems->ImageChanged(selected);
         ListItems->RecordChanged(selected);

@@ -4,6 +4,7 @@
 // (add, edit, delete, copy).
 #include "Buttons.h"
 #include "MaterialList.h"
+#include "ThumbnailFill.h"
 #include "data/TextureDataTable.h"
 #include "platform/ui/Dialogs.h"
 
@@ -47,6 +48,8 @@ public:
     const AnsiString& GetDataFolder() const { return DataFolder; }
     const TTextureDataTable& GetTextureTable() const { return *TextureTable; }
     TMaterialListModel& ListModel() { return *ListItems; }
+    // Thumbnails of the last load are still being made.
+    bool ThumbnailsPending() const { return Thumbnails->Pending(); }
 
     static AnsiString NewTableCaption();
     static AnsiString FileCaption(const AnsiString& FileName);
@@ -88,9 +91,11 @@ private:
     // Runs the edit dialog on `record`; true when the user confirmed it.
     bool EditRecord(TTextureInfo& record);
     void AppendRow(std::unique_ptr<TTextureInfo> record);
-    // The thumbnail of a texture; a file that exists but is no picture is noted in `unreadable`.
-    QImage Thumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable);
-    int AddThumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable);
+    // The thumbnail of a texture, made at once; a file that exists but is no picture gets the
+    // shared placeholder and is noted in `unreadable`.
+    QPixmap Thumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable);
+    void StartThumbnails();
+    void PrioritizeRowsInView();
     void ReportUnreadableTextures(const std::vector<AnsiString>& files);
     void SetRowButtonsEnabled(bool enabled);
 
@@ -100,5 +105,6 @@ private:
     std::unique_ptr<TTextureDataTable> TextureTable;
     AnsiString DataFolder;
     TMaterialListModel* ListItems = nullptr;
+    TThumbnailFill* Thumbnails = nullptr;
     std::vector<std::string> CommandLine;
 };

@@ -1,5 +1,6 @@
 #include "MaterialList.h"
 
+#include "Thumbnail.h"
 #include "platform/ui/QtText.h"
 
 #include <QHeaderView>
@@ -26,13 +27,35 @@ protected:
 } // namespace
 
 int TImageList::Add(const QImage& image) {
-    images.push_back(QPixmap::fromImage(image));
+    return Add(QPixmap::fromImage(image));
+}
+
+int TImageList::Add(const QPixmap& image) {
+    images.push_back(image);
     return Count() - 1;
 }
 
 void TImageList::Replace(int index, const QImage& image) {
+    Replace(index, QPixmap::fromImage(image));
+}
+
+void TImageList::Replace(int index, const QPixmap& image) {
     if (index >= 0 && index < Count())
-        images[static_cast<size_t>(index)] = QPixmap::fromImage(image);
+        images[static_cast<size_t>(index)] = image;
+}
+
+const QPixmap& TImageList::Placeholder() {
+    if (placeholder.isNull())
+        placeholder = QPixmap::fromImage(ThumbnailPlaceholder());
+    return placeholder;
+}
+
+const QPixmap& TImageList::Neutral() {
+    if (neutral.isNull()) {
+        neutral = QPixmap(Width, Height);
+        neutral.fill(QColor(240, 240, 240));
+    }
+    return neutral;
 }
 
 void TImageList::Clear() {
@@ -82,6 +105,12 @@ void TMaterialListModel::RecordChanged(int row) {
 void TMaterialListModel::ImageChanged(int row) {
     const QModelIndex cell = index(row, ColumnTexture);
     Q_EMIT dataChanged(cell, cell, {Qt::DecorationRole});
+}
+
+void TMaterialListModel::ImagesChanged() {
+    if (RowCount() > 0)
+        Q_EMIT dataChanged(index(0, ColumnTexture), index(RowCount() - 1, ColumnTexture),
+                           {Qt::DecorationRole});
 }
 
 std::vector<const TTextureInfo*> TMaterialListModel::Records() const {

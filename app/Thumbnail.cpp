@@ -144,7 +144,7 @@ QImage ThumbnailPlaceholder() {
     return placeholder;
 }
 
-QImage MakeThumbnail(const AnsiString& TextureFile, TextureStatus* status) {
+QImage MakeThumbnail(const AnsiString& TextureFile, TextureStatus* status, ThumbnailReads reads) {
     const AnsiString path = ResolveFileIgnoringCase(TextureFile);
     const std::optional<std::string> native = FileExists(path) ? NativePath(path) : std::nullopt;
     if (!native)
@@ -153,7 +153,7 @@ QImage MakeThumbnail(const AnsiString& TextureFile, TextureStatus* status) {
     if (file.get() < 0)
         return Report(ThumbnailPlaceholder(), TextureStatus::Unreadable, status);
 
-    BmpThumbnailResult bmp = ReadBmpThumbnail(file.get());
+    BmpThumbnailResult bmp = ReadBmpThumbnail(file.get(), reads);
     if (bmp.outcome == BmpThumbnailOutcome::Made)
         return Report(std::move(bmp.thumbnail), TextureStatus::Loaded, status);
     if (bmp.outcome == BmpThumbnailOutcome::Truncated)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -26,6 +27,7 @@ public:
     // The folder, then the name after the last '/', '\\' or ':' of the recorded path.
     void AssignPath(const AnsiString& recordedPath, AnsiString& path) const {
         const std::size_t delimiter = LastDelimiter(recordedPath, AnyPathDelimiters);
+        path.reserve(prefix.size() + recordedPath.size());
         path.assign(prefix);
         path.append(recordedPath, delimiter == AnsiString::npos ? 0 : delimiter + 1);
     }
@@ -34,7 +36,7 @@ private:
     AnsiString prefix;
 };
 
-bool ReadByCount(const AnsiString& text, bool& byCount) {
+bool ReadByCount(std::string_view text, bool& byCount) {
     std::int32_t code = 0;
     if (!TryReadInt(text, code))
         return false;
@@ -42,7 +44,7 @@ bool ReadByCount(const AnsiString& text, bool& byCount) {
     return true;
 }
 
-bool ReadUnitPrice(const AnsiString& text, char separator, double& price) {
+bool ReadUnitPrice(std::string_view text, char separator, double& price) {
     if (text.empty()) {
         price = 0;
         return true;
@@ -50,23 +52,40 @@ bool ReadUnitPrice(const AnsiString& text, char separator, double& price) {
     return TryReadFileReal(text, separator, price);
 }
 
+// A number column read where it stands in the line; a value with doubled quotes is unquoted first.
+template <typename Reader> bool ReadNumber(const CommaValue& value, Reader read) {
+    if (!value.doubledQuotes)
+        return read(value.text);
+    AnsiString text;
+    AssignCommaValue(value, text);
+    return read(std::string_view(text));
+}
+
 // Converts the values of one record line; false when a value does not convert.
-bool ReadRecord(const std::vector<AnsiString>& values, const TextureFolder& folder,
-                TTextureInfo& record) {
+bool ReadRecord(const std::vector<CommaValue>& values, const TextureFolder& folder,
+                AnsiString& recordedPath, TTextureInfo& record) {
     if (values.size() < ColumnCount)
         return false;
     const char separator = DecimalSeparator();
-    if (!ReadByCount(values[2], record.ByCount) ||
-        !TryReadFileReal(values[3], separator, record.RealSize) ||
-        !TryReadInt(values[4], record.SheetCount) ||
-        !ReadUnitPrice(values[8], separator, record.UnitPrice))
+    const bool numbersRead =
+        ReadNumber(values[2], [&](std::string_view t) { return ReadByCount(t, record.ByCount); }) &&
+        ReadNumber(
+            values[3],
+            [&](std::string_view t) { return TryReadFileReal(t, separator, record.RealSize); }) &&
+        ReadNumber(values[4],
+                   [&](std::string_view t) { return TryReadInt(t, record.SheetCount); }) &&
+        ReadNumber(values[8], [&](std::string_view t) {
+            return ReadUnitPrice(t, separator, record.UnitPrice);
+        });
+    if (!numbersRead)
         return false;
-    record.MethodName = values[0];
-    folder.AssignPath(values[1], record.TextureFile);
-    record.MakerName = values[5];
-    record.TelephoneNo = values[6];
-    record.URL = values[7];
-    record.Notice = values[9];
+    AssignCommaValue(values[0], record.MethodName);
+    AssignCommaValue(values[1], recordedPath);
+    folder.AssignPath(recordedPath, record.TextureFile);
+    AssignCommaValue(values[5], record.MakerName);
+    AssignCommaValue(values[6], record.TelephoneNo);
+    AssignCommaValue(values[7], record.URL);
+    AssignCommaValue(values[9], record.Notice);
     return true;
 }
 
@@ -126,20 +145,23 @@ int TTextureDataTable::ReadRecords(const AnsiString& FileName) {
     TextLineReader reader;
     if (!reader.Open(FileName))
         return TableReadFailed;
-    AnsiString line;
+    std::string_view line;
     if (!reader.ReadLine(line))
         return reader.Failed() ? TableReadFailed : TableNotATable;
-    if (!SameTextAscii(line, TextureTableIdentification))
+    if (!SameTextAscii(AnsiString(line), TextureTableIdentification))
         return TableNotATable;
     if (!reader.ReadLine(line)) // the header line, skipped unread
         return reader.Failed() ? TableReadFailed : TableLoaded;
 
+    // Lines are split where they stand in the reader's block; the values go straight into the
+    // record's fields.
     const TextureFolder folder(FileName);
-    std::vector<AnsiString> values; // reused from line to line
+    std::vector<CommaValue> values; // reused from line to line
+    AnsiString recordedPath;
     while (reader.ReadLine(line)) {
-        SplitCommaText(line, values);
+        SplitCommaValues(line, values);
         auto record = std::make_unique<TTextureInfo>();
-        if (!ReadRecord(values, folder, *record))
+        if (!ReadRecord(values, folder, recordedPath, *record))
             return TableReadFailed;
         records.push_back(std::move(record));
     }

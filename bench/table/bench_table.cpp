@@ -1,6 +1,8 @@
 // Times the table file writer and reader on 100,000 materials, against
-// (a) reading the same bytes and splitting them into lines with plain std code and
-// (b) Python's csv module reading the same file into a list, measured inside Python.
+// (a) reading the same bytes and splitting them into lines with plain std code,
+// (s) a bare scan: reading the file in 1 MiB blocks and counting line ends with memchr, and
+// (b) Python's csv module reading the same file, decoded from code page 932, row by row,
+//     measured inside Python.
 // Prints times and ratios; it asserts nothing. Build with optimisation to compare.
 #include "data/TextureDataTable.h"
 #include "platform/text/Encoding.h"
@@ -102,8 +104,9 @@ std::optional<double> PythonCsvSeconds(const std::string& path, long& rows) {
                                 std::to_string(Repeats) +
                                 "):\n"
                                 "  t=time.perf_counter()\n"
-                                "  with open(sys.argv[1],newline='',encoding='latin-1') as f:\n"
-                                "    rows=len(list(csv.reader(f)))\n"
+                                "  with open(sys.argv[1],newline='',encoding='cp932') as f:\n"
+                                "    rows=0\n"
+                                "    for row in csv.reader(f): rows+=1\n"
                                 "  best=min(best,time.perf_counter()-t)\n"
                                 "print(best,rows)\" '" +
                                 path + "'";
@@ -116,6 +119,26 @@ std::optional<double> PythonCsvSeconds(const std::string& path, long& rows) {
     if (read != 2 || status != 0 || seconds < 0)
         return std::nullopt;
     return seconds;
+}
+
+// (s): the bytes read in 1 MiB blocks, line ends counted with memchr.
+std::size_t CountLineEnds(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0;
+    std::vector<char> block(1 << 20);
+    std::size_t lines = 0;
+    std::size_t n;
+    while ((n = std::fread(block.data(), 1, block.size(), file)) > 0) {
+        const char* p = block.data();
+        const char* const end = p + n;
+        while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+            ++lines;
+            p = static_cast<const char*>(lf) + 1;
+        }
+    }
+    std::fclose(file);
+    return lines;
 }
 
 long FileSize(const std::string& path) {
@@ -176,6 +199,8 @@ int main() {
     const double scanSeconds = BestTime(
         [&] { ForEachLine(path, [&](const std::string& line) { scanned += line.size(); }); },
         [&] { scanned = 0; });
+    std::size_t lineEnds = 0;
+    const double bareSeconds = BestTime([&] { lineEnds = CountLineEnds(path); });
     long pythonRows = 0;
     const std::optional<double> pythonSeconds = PythonCsvSeconds(path, pythonRows);
 
@@ -188,6 +213,8 @@ int main() {
                 lines.size());
     std::printf("  (a0) read and scan lines   %8.1f ms   %zu bytes seen\n", scanSeconds * 1e3,
                 scanned);
+    std::printf("  (s) bare scan of the bytes %8.1f ms   %zu line ends\n", bareSeconds * 1e3,
+                lineEnds);
     if (pythonSeconds)
         std::printf("  (b) Python csv module      %8.1f ms   %ld rows\n", *pythonSeconds * 1e3,
                     pythonRows);
@@ -198,9 +225,11 @@ int main() {
     std::printf("ratio LoadFromFile / (a0) = %.2f  (the reader allocates its records and texts; "
                 "(a0) allocates nothing)\n",
                 loadSeconds / scanSeconds);
+    std::printf("ratio LoadFromFile / (s) = %.1f  (goal: at most 30)\n", loadSeconds / bareSeconds);
     if (pythonSeconds)
-        std::printf("ratio LoadFromFile / (b) = %.2f   (goal: below 1)\n",
-                    loadSeconds / *pythonSeconds);
+        std::printf(
+            "ratio (b) / LoadFromFile = %.1f  (Python csv, code page 932; goal: at least 10)\n",
+            *pythonSeconds / loadSeconds);
 
     std::remove(path.c_str());
     ::rmdir(folder.c_str());

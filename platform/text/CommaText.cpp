@@ -85,49 +85,50 @@ const char* FindQuote(const char* p, const char* end) {
 
 // A quoted value starting at the quote `p`; "" inside stands for one quote. A
 // value whose closing quote is missing runs to the end of the line.
-const char* ReadQuoted(const char* p, const char* end, AnsiString& value) {
-    ++p;
+const char* ScanQuoted(const char* p, const char* end, CommaValue& value) {
+    const char* const begin = ++p;
     while (p < end) {
         const char* quote = FindQuote(p, end);
-        value.append(p, quote);
         if (quote == end)
             break;
         if (quote + 1 < end && quote[1] == '"') {
-            value += '"';
+            value.doubledQuotes = true;
             p = quote + 2;
             continue;
         }
+        value.text = std::string_view(begin, static_cast<std::size_t>(quote - begin));
         return quote + 1;
     }
+    value.text = std::string_view(begin, static_cast<std::size_t>(end - begin));
     return end;
 }
 
 // An unquoted value: up to the next comma or blank/control character.
-const char* ReadPlain(const char* p, const char* end, AnsiString& value) {
+const char* ScanPlain(const char* p, const char* end, CommaValue& value) {
     const char* stop = ScanUntil(p, end, Comma | Blank);
-    value.assign(p, stop);
+    value.text = std::string_view(p, static_cast<std::size_t>(stop - p));
     return stop;
 }
 
-// The next slot of `values`, reusing a string left from an earlier line.
-AnsiString& NextValue(std::vector<AnsiString>& values, std::size_t& count) {
+// The next slot of `values`, reusing one left from an earlier line.
+CommaValue& NextValue(std::vector<CommaValue>& values, std::size_t& count) {
     if (count == values.size())
         values.emplace_back();
-    AnsiString& value = values[count++];
-    value.clear();
+    CommaValue& value = values[count++];
+    value = CommaValue();
     return value;
 }
 
 } // namespace
 
-void SplitCommaText(const AnsiString& line, std::vector<AnsiString>& values) {
+void SplitCommaValues(std::string_view line, std::vector<CommaValue>& values) {
     std::size_t count = 0;
     const char* p = line.data();
     const char* const end = p + line.size();
     p = SkipBlanks(p, end);
     while (p < end) {
-        AnsiString& value = NextValue(values, count);
-        p = (*p == '"') ? ReadQuoted(p, end, value) : ReadPlain(p, end, value);
+        CommaValue& value = NextValue(values, count);
+        p = (*p == '"') ? ScanQuoted(p, end, value) : ScanPlain(p, end, value);
         p = SkipBlanks(p, end);
         if (p < end && *p == ',') {
             if (p + 1 == end)
@@ -136,6 +137,32 @@ void SplitCommaText(const AnsiString& line, std::vector<AnsiString>& values) {
         }
     }
     values.resize(count);
+}
+
+void AssignCommaValue(const CommaValue& value, AnsiString& text) {
+    if (!value.doubledQuotes) {
+        text.assign(value.text);
+        return;
+    }
+    text.clear();
+    const char* p = value.text.data();
+    const char* const end = p + value.text.size();
+    while (p < end) {
+        const char* quote = FindQuote(p, end);
+        text.append(p, quote);
+        if (quote == end)
+            break;
+        text += '"'; // the first of a pair; the second is skipped
+        p = quote + 2;
+    }
+}
+
+void SplitCommaText(const AnsiString& line, std::vector<AnsiString>& values) {
+    thread_local std::vector<CommaValue> views;
+    SplitCommaValues(line, views);
+    values.resize(views.size());
+    for (std::size_t i = 0; i < views.size(); ++i)
+        AssignCommaValue(views[i], values[i]);
 }
 
 std::vector<AnsiString> SplitCommaText(const AnsiString& line) {

@@ -245,8 +245,8 @@ AnsiString FormatInt(std::int32_t value) {
     return AnsiString(text, ec == std::errc() ? end : text);
 }
 
-bool TryReadInt(const AnsiString& text, std::int32_t& value) {
-    const std::string_view s(text);
+bool TryReadInt(std::string_view text, std::int32_t& value) {
+    const std::string_view s = text;
     bool negative = false;
     std::size_t i = SkipSpacesAndSign(s, negative);
     bool hex = false;
@@ -297,8 +297,8 @@ bool TryReadInt(const AnsiString& text, std::int32_t& value) {
     return true;
 }
 
-bool TryReadFileReal(const AnsiString& text, char separator, double& value) {
-    const std::string_view s(text);
+bool TryReadFileReal(std::string_view text, char separator, double& value) {
+    const std::string_view s = text;
     const RealSyntax r = ScanReal(s, separator);
     if (!r.ok || r.mantissaDigits == 0)
         return false;

@@ -4,6 +4,7 @@
 #include "AnsiString.h"
 
 #include <cstdint>
+#include <string_view>
 
 // The user's decimal separator (table file and list). Read from the locale
 // (LC_NUMERIC) by InitDecimalSeparatorFromLocale at start; settable in tests.
@@ -26,13 +27,13 @@ AnsiString FormatInt(std::int32_t value);
 // 32-bit range fails. Hexadecimal takes up to 32 bits as the run-time's
 // conversion does: $80000000..$FFFFFFFF wrap to negative numbers, and a sign
 // negates the 32-bit pattern ("-$1" is -1, "-$FFFFFFFF" is 1); more fails.
-bool TryReadInt(const AnsiString& text, std::int32_t& value);
+bool TryReadInt(std::string_view text, std::int32_t& value);
 
 // Real as the table file holds it: optional spaces, sign, digits with at most
 // one `separator` (at least one digit), optional exponent, optional spaces.
 // Both readers give the nearest double, keep the sign of a zero ("-0"), read an
 // underflow as zero and fail on an overflow.
-bool TryReadFileReal(const AnsiString& text, char separator, double& value);
+bool TryReadFileReal(std::string_view text, char separator, double& value);
 
 // Real as an entry field reads it: leading spaces only, sign, digits, optional
 // "." and digits, optional exponent; nothing after. No digits around the point

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr std::size_t BlockSize = 1 << 16;
+constexpr std::size_t ReadBlockSize = 1 << 20;
 constexpr char EndOfFileMark = '\x1A';
 
 int OpenNoInterrupt(const char* path, int flags, mode_t mode = 0) {
@@ -47,38 +49,81 @@ void AppendWithoutCr(AnsiString& line, const char* begin, const char* end) {
 
 // ---------------------------------------------------------------- reading
 
+// The file is read in large blocks and lines are handed out where they stand in the block; only a
+// line holding a CR before its end is copied (without its CR bytes).
 struct TextLineReader::Impl {
     int fd = -1;
-    std::vector<char> buffer = std::vector<char>(BlockSize);
+    std::vector<char> buffer = std::vector<char>(ReadBlockSize);
     std::size_t pos = 0;
     std::size_t filled = 0;
-    bool atEnd = false; // end of the file or a 0x1A byte seen
+    bool atEnd = false; // end of the file or a 0x1A byte seen: no more reads
     bool failed = false;
+    AnsiString withoutCr;
 
-    // Makes bytes available in the buffer; false when there are none left. A
-    // 0x1A byte ends the file: the block is cut there and nothing more is read.
-    bool Fill() {
-        if (pos < filled)
-            return true;
-        if (atEnd || fd < 0)
-            return false;
-        pos = filled = 0;
+    // Reads the next block behind the bytes not yet handed out; the buffer grows when one line
+    // fills it. A 0x1A byte ends the file: the block is cut there and nothing more is read.
+    void ReadMore() {
+        if (pos > 0) {
+            std::memmove(buffer.data(), buffer.data() + pos, filled - pos);
+            filled -= pos;
+            pos = 0;
+        }
+        if (filled == buffer.size())
+            buffer.resize(buffer.size() * 2);
         for (;;) {
-            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
             if (n > 0) {
-                filled = static_cast<std::size_t>(n);
-                if (const void* mark = std::memchr(buffer.data(), EndOfFileMark, filled)) {
+                const auto got = static_cast<std::size_t>(n);
+                if (const void* mark = std::memchr(buffer.data() + filled, EndOfFileMark, got)) {
                     filled =
                         static_cast<std::size_t>(static_cast<const char*>(mark) - buffer.data());
                     atEnd = true;
+                } else {
+                    filled += got;
                 }
-                return filled > 0;
+                return;
             }
             if (n < 0 && errno == EINTR)
                 continue;
             failed = n < 0;
             atEnd = true;
+            return;
+        }
+    }
+
+    // [begin, end) without its CR bytes.
+    std::string_view WithoutCr(const char* begin, const char* end) {
+        if (end > begin && end[-1] == '\r')
+            --end;
+        const auto size = static_cast<std::size_t>(end - begin);
+        if (!std::memchr(begin, '\r', size))
+            return std::string_view(begin, size);
+        withoutCr.clear();
+        AppendWithoutCr(withoutCr, begin, end);
+        return withoutCr;
+    }
+
+    bool NextLine(std::string_view& line) {
+        if (fd < 0)
             return false;
+        for (;;) {
+            const char* begin = buffer.data() + pos;
+            const char* limit = buffer.data() + filled;
+            if (const void* lf =
+                    std::memchr(begin, '\n', static_cast<std::size_t>(limit - begin))) {
+                const char* stop = static_cast<const char*>(lf);
+                pos = static_cast<std::size_t>(stop - buffer.data()) + 1;
+                line = WithoutCr(begin, stop);
+                return true;
+            }
+            if (atEnd) { // whatever stands after the last line break (even a lone CR) is a line
+                pos = filled;
+                if (begin == limit || failed)
+                    return false;
+                line = WithoutCr(begin, limit);
+                return true;
+            }
+            ReadMore();
         }
     }
 };
@@ -102,31 +147,22 @@ bool TextLineReader::Open(const AnsiString& path) {
 }
 
 bool TextLineReader::ReadLine(AnsiString& line) {
+    std::string_view view;
+    const bool read = ReadLine(view);
+    line.assign(read ? view : std::string_view());
+    return read;
+}
+
+bool TextLineReader::ReadLine(std::string_view& line) {
     try {
-        return ReadLineOrThrow(line);
+        return d->NextLine(line);
     } catch (const std::exception&) { // a line too long for memory
         d->failed = true;
         d->atEnd = true;
-        line.clear();
+        d->pos = d->filled = 0;
+        line = std::string_view();
         return false;
     }
-}
-
-bool TextLineReader::ReadLineOrThrow(AnsiString& line) {
-    line.clear();
-    bool anyByte = false; // something (even a lone CR) stands after the last line break
-    while (d->Fill()) {
-        const char* begin = d->buffer.data() + d->pos;
-        const char* limit = d->buffer.data() + d->filled;
-        const void* lf = std::memchr(begin, '\n', static_cast<std::size_t>(limit - begin));
-        const char* stop = lf ? static_cast<const char*>(lf) : limit;
-        anyByte = anyByte || stop > begin || lf;
-        AppendWithoutCr(line, begin, stop);
-        d->pos = static_cast<std::size_t>(stop - d->buffer.data()) + (lf ? 1 : 0);
-        if (lf)
-            return true;
-    }
-    return anyByte && !d->failed;
 }
 
 bool TextLineReader::Failed() const {

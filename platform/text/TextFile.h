@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 // Reads lines ending in LF; a CR before it and any lone CR are dropped; a byte
 // 0x1A ends the file. Never throws.
@@ -17,12 +18,12 @@ public:
     bool Open(const AnsiString& path);
     // False at the end of the file (nothing or only 0x1A left) or on a read error.
     bool ReadLine(AnsiString& line);
+    // The same line without a copy: `line` stays valid until the next call.
+    bool ReadLine(std::string_view& line);
     bool Failed() const; // a read error happened
     void Close();
 
 private:
-    bool ReadLineOrThrow(AnsiString& line);
-
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -2,11 +2,13 @@
 // Table files and textures for the main window's tests, built from explicit
 // bytes in a temporary folder.
 #include "ScriptedUi.h"
+#include "app/MainForm.h"
 #include "data/TextureDataTable.h"
 
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <fstream>
 #include <initializer_list>
 
@@ -49,4 +51,9 @@ inline void WriteTexture(const QString& path, const QColor& color, int width = 6
 
 inline AnsiString Ansi(const QString& path) {
     return path.toStdString();
+}
+
+// Waits until the thumbnails of the form's last load, made on worker threads, are all in its list.
+inline bool WaitForThumbnails(const TMainForm& form) {
+    return QTest::qWaitFor([&form] { return !form.ThumbnailsPending(); }, 30000);
 }

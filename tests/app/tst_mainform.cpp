@@ -69,9 +69,11 @@ private:
     // Unsaved changes in a list loaded from `table`, under the new-table caption.
     void MakeUnsavedList(const QString& table) {
         form->LoadTable(Ansi(table));
+        QVERIFY(WaitForThumbnails(*form));
         ui->AnswerMessage(IDYES);
         form->BitBtnNew->click();
         form->LoadTable(Ansi(table));
+        QVERIFY(WaitForThumbnails(*form));
         ui->Reset();
     }
 
@@ -180,6 +182,7 @@ private Q_SLOTS:
         const QString table = WriteThreeMaterialTable();
         MakeForm();
         form->LoadTable(Ansi(table));
+        QVERIFY(WaitForThumbnails(*form));
         delete form.data();
         QCOMPARE(SettingsValue(), dir->path());
 
@@ -201,6 +204,7 @@ private Q_SLOTS:
         const QString table = WriteThreeMaterialTable();
         ShowForm();
         form->LoadTable(Ansi(table));
+        QVERIFY(WaitForThumbnails(*form));
         const TMaterialListModel& list = form->ListModel();
         QCOMPARE(list.RowCount(), 3);
         QCOMPARE(form->ImageList.Count(), 3);
@@ -245,6 +249,7 @@ private Q_SLOTS:
         WriteBytes(Path("empty.LTD"), TableBytes({}));
         ShowForm();
         form->LoadTable(Ansi(Path("empty.LTD")));
+        QVERIFY(WaitForThumbnails(*form));
         QCOMPARE(form->ListModel().RowCount(), 0);
         QCOMPARE(form->ListView->SelectedRow(), -1);
         QCOMPARE(form->ImageList.Count(), 0);
@@ -273,9 +278,11 @@ private Q_SLOTS:
             WriteBytes(bad, bytes.toStdString());
         ShowForm();
         form->LoadTable(Ansi(good));
+        QVERIFY(WaitForThumbnails(*form));
         const TTextureInfo* firstRecord = form->ListModel().Item(0).Data;
         ui->AnswerMessage(IDOK);
         form->LoadTable(Ansi(bad));
+        QVERIFY(WaitForThumbnails(*form));
         QCOMPARE(ui->Messages().size(), size_t(1));
         QCOMPARE(ToQString(ui->Messages()[0].text), message);
         QCOMPARE(ui->Messages()[0].title, Sjis("IOエラー"));
@@ -295,6 +302,7 @@ private Q_SLOTS:
         ShowForm();
         ui->AnswerMessage(IDOK);
         form->LoadTable(Ansi(Path("t.LTD")));
+        QVERIFY(WaitForThumbnails(*form));
         QCOMPARE(form->ListModel().RowCount(), 2);
         QCOMPARE(ui->Messages().size(), size_t(1));
         const AnsiString text = ui->Messages()[0].text;
@@ -327,6 +335,7 @@ private Q_SLOTS:
 
         const QString table = WriteThreeMaterialTable();
         form->LoadTable(Ansi(table));
+        QVERIFY(WaitForThumbnails(*form));
         ui->AnswerMessage(IDNO);
         form->BitBtnNew->click();
         QCOMPARE(form->ListModel().RowCount(), 3);
@@ -416,6 +425,7 @@ private Q_SLOTS:
     void initialValuesLoadTheSampleTable() {
         ShowForm();
         form->BitBtnDefault->click();
+        QVERIFY(WaitForThumbnails(*form));
         QVERIFY(form->ListModel().RowCount() >= 12);
         QVERIFY(form->IsModified());
         QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));
@@ -456,6 +466,7 @@ private Q_SLOTS:
         const QString table = WriteThreeMaterialTable();
         ShowForm();
         form->LoadTable(Ansi(table));
+        QVERIFY(WaitForThumbnails(*form));
         ui->AnswerFileDialog(Ansi(dir->filePath(chosen)));
         form->BitBtnSave->click();
         QVERIFY(QFile::exists(dir->filePath(written)));
@@ -477,6 +488,7 @@ private Q_SLOTS:
         const QString table = WriteThreeMaterialTable();
         ShowForm();
         form->LoadTable(Ansi(table));
+        QVERIFY(WaitForThumbnails(*form));
         ui->AnswerFileDialog(Ansi(Path("out.LTD")));
         form->BitBtnSave->click();
         const AnsiString expected = TableBytes({
@@ -497,6 +509,7 @@ private Q_SLOTS:
         const QString table = WriteThreeMaterialTable();
         ShowForm();
         form->LoadTable(Ansi(table));
+        QVERIFY(WaitForThumbnails(*form));
         ui->AnswerFileDialog(Ansi(Path("zqlandscapetexturetable.ltd")));
         ui->AnswerMessage(IDNO);
         form->BitBtnSave->click();

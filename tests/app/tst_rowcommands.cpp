@@ -95,6 +95,7 @@ private:
         WriteTexture(Path("granite.bmp"), Granite);
         WriteBytes(Path("three.LTD"), TableBytes({BrickLine, LawnLine, GraniteLine}));
         form->LoadTable(Ansi(Path("three.LTD")));
+        QVERIFY(WaitForThumbnails(*form));
         QCOMPARE(List().RowCount(), 3);
     }
     void Select(int row) {
@@ -311,6 +312,7 @@ private Q_SLOTS:
     void deleteOfTheOnlyRowDisablesTheRowButtons() {
         WriteBytes(Path("one.LTD"), TableBytes({LawnLine}));
         form->LoadTable(Ansi(Path("one.LTD")));
+        QVERIFY(WaitForThumbnails(*form));
         Select(0);
         QTest::mouseClick(form->ListView->viewport(), Qt::LeftButton, {},
                           form->ListView->visualRect(List().index(0, 1)).center());
@@ -334,6 +336,7 @@ private Q_SLOTS:
         WriteBytes(Path("noname.LTD"),
                    TableBytes({"\"\",\"a.bmp\",\"1\",\"1.000\",\"0\",\"\",\"\",\"\",\"\",\"\""}));
         form->LoadTable(Ansi(Path("noname.LTD")));
+        QVERIFY(WaitForThumbnails(*form));
         ui->AnswerMessage(IDNO);
         form->ButtonDel->click();
         QCOMPARE(ui->Messages().back().text, Sjis("工法名：を削除します\rよろしいですか？"));
