@@ -1,4 +1,5 @@
 // Sorvane: keeps a table of surface materials for landscape design.
+#include "FirstPaintReport.h"
 #include "MainForm.h"
 #include "help/HTMLHelps.h"
 #include "platform/text/NumberText.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
 
     std::vector<std::string> arguments(argv + 1, argv + argc);
     QPointer<TMainForm> MainForm = new TMainForm(std::move(arguments));
+    ReportFirstPaintIfAsked(*MainForm);
     MainForm->show();
     const int result = QApplication::exec();
     // The window frees itself when it closes; make sure it is gone (and has

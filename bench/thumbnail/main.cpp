@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -104,6 +106,24 @@ void PrintRow(const QString& what, double fast, double full, double goal) {
                                 : "(below goal)");
 }
 
+// The bare positioned reads of the rows a thumbnail samples (24-bit, bottom-up, 54-byte
+// headers), one after another from the page cache, into one buffer: what any thumbnail of the
+// picture has to read at least.
+void ReadSampledRows(const QString& path, int side) {
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        qFatal("cannot open %s", qPrintable(path));
+    const std::int64_t stride = (std::int64_t{side} * 3 + 3) / 4 * 4;
+    std::vector<unsigned char> row(static_cast<std::size_t>(stride));
+    for (int j = 0; j < ThumbnailHeight; ++j) {
+        const std::int64_t fromTop = SampledSourceIndex(j, ThumbnailHeight, side);
+        if (::pread(fd, row.data(), row.size(), 54 + (side - 1 - fromTop) * stride) !=
+            static_cast<ssize_t>(row.size()))
+            qFatal("cannot read %s", qPrintable(path));
+    }
+    ::close(fd);
+}
+
 void SingleFiles(const QTemporaryDir& dir) {
     std::printf("One thumbnail of a 24-bit BMP, time per call:\n");
     std::printf("%-28s %12s %14s %11s\n", "picture", "MakeThumbnail", "load+scaled", "ratio");
@@ -114,6 +134,12 @@ void SingleFiles(const QTemporaryDir& dir) {
         const double fast = SecondsPerCall([&] { Thumbnail(path); }, 200, 0.5);
         const double full = SecondsPerCall([&] { FullDecode(path); }, 3, 1.0);
         PrintRow(QStringLiteral("%1x%1").arg(side), fast, full, side == 4096 ? 1000 : 0);
+        if (side == 4096) {
+            const double bare = SecondsPerCall([&] { ReadSampledRows(path, side); }, 200, 0.5);
+            std::printf("ratio MakeThumbnail / bare positioned reads of its rows (4096x4096) = "
+                        "%.2f   (%s; goal: at most 2)\n",
+                        fast / bare, qPrintable(Duration(bare)));
+        }
     }
 }
 
@@ -141,6 +167,8 @@ void LoadTableOfMaterials(const QTemporaryDir& dir, const std::vector<QString>& 
     const double fast = SecondsPerCall(
         [&] {
             form.LoadTable(Ansi(path));
+            while (form.ThumbnailsPending()) // the thumbnails come from worker threads
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             if (form.ListModel().RowCount() != 1000)
                 qFatal("LoadTable did not fill the list");
         },
