@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -190,6 +191,20 @@ int main() {
             table.reset();
             table = std::make_unique<TTextureDataTable>();
         });
+    // One more read, to see where its time goes: the processor in user code, the kernel (mostly
+    // giving the new records their first pages), and how many pages it had to give.
+    table = std::make_unique<TTextureDataTable>();
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    table->LoadFromFile(path);
+    ::getrusage(RUSAGE_SELF, &after);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    };
+    const double userSeconds = seconds(after.ru_utime) - seconds(before.ru_utime);
+    const double systemSeconds = seconds(after.ru_stime) - seconds(before.ru_stime);
+    const long pageFaults = after.ru_minflt - before.ru_minflt;
+    table.reset();
     // (a) keeps the lines, as the reader keeps its records; (a0) only looks at them.
     std::vector<std::string> lines;
     const double splitSeconds = BestTime(
@@ -209,6 +224,8 @@ int main() {
     std::printf("  WriteTextureTable          %8.1f ms\n", writeSeconds * 1e3);
     std::printf("  LoadFromFile               %8.1f ms   result %d, %d records\n",
                 loadSeconds * 1e3, result, count);
+    std::printf("      one more LoadFromFile: user %.1f ms, kernel %.1f ms, %ld page faults\n",
+                userSeconds * 1e3, systemSeconds * 1e3, pageFaults);
     std::printf("  (a) read and split lines   %8.1f ms   %zu lines kept\n", splitSeconds * 1e3,
                 lines.size());
     std::printf("  (a0) read and scan lines   %8.1f ms   %zu bytes seen\n", scanSeconds * 1e3,

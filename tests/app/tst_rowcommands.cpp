@@ -264,6 +264,31 @@ private Q_SLOTS:
         QVERIFY(form->IsModified());
     }
 
+    void deletingAndEditingRowsWhileThumbnailsArePendingIsSafe() {
+        WriteTexture(Path("brick.bmp"), Brick);
+        WriteTexture(Path("lawn.bmp"), Lawn);
+        WriteTexture(Path("granite.bmp"), Granite);
+        WriteTexture(Path("gravel.bmp"), Gravel);
+        WriteBytes(Path("three.LTD"), TableBytes({BrickLine, LawnLine, GraniteLine}));
+        form->LoadTable(Ansi(Path("three.LTD")));
+        QVERIFY(form->ThumbnailsPending());
+        Select(0);
+        ui->AnswerMessage(IDYES);
+        form->ButtonDel->click(); // the brick row goes before its thumbnail comes
+        Select(0);                // lawn, to get the gravel texture
+        OnEditDialog([&](TDlgEditMaterial& d) {
+            ui->AnswerFileDialog(Ansi(Path("gravel.bmp")));
+            QTest::mouseClick(d.SpeedButton, Qt::LeftButton);
+            ClickOk(d);
+        });
+        form->ButtonEdit->click();
+        QVERIFY(WaitForThumbnails(*form));
+        QTest::qWait(20);
+        QCOMPARE(List().RowCount(), 2);
+        QCOMPARE(ThumbnailColor(0), Gravel); // the lawn thumbnail, if late, did not replace it
+        QCOMPARE(ThumbnailColor(1), Granite);
+    }
+
     void cancelledEditSelectsTheRowAgain() {
         LoadThreeMaterials();
         Select(2);
