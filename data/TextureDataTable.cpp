@@ -6,6 +6,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/text/TextFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -104,11 +105,13 @@ int TTextureDataTable::Count() const {
 TTextureInfo* TTextureDataTable::Items(int Index) const {
     if (Index < 0 || Index >= Count())
         throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
-    return records[static_cast<std::size_t>(Index)].get();
+    return records[static_cast<std::size_t>(Index)];
 }
 
 void TTextureDataTable::Clear() {
     records.clear();
+    blocks.clear();
+    usedInLastBlock = lastBlockSize = 0;
 }
 
 void TTextureDataTable::AddTexture(const AnsiString& MethodName, const AnsiString& TextureFile,
@@ -116,18 +119,30 @@ void TTextureDataTable::AddTexture(const AnsiString& MethodName, const AnsiStrin
                                    const AnsiString& MakerName, const AnsiString& TelephoneNo,
                                    const AnsiString& URL, double UnitPrice,
                                    const AnsiString& Notice) {
-    auto record = std::make_unique<TTextureInfo>();
-    record->MethodName = MethodName;
-    record->TextureFile = TextureFile;
-    record->ByCount = ByCount;
-    record->RealSize = RealSize;
-    record->SheetCount = SheetCount;
-    record->MakerName = MakerName;
-    record->TelephoneNo = TelephoneNo;
-    record->URL = URL;
-    record->UnitPrice = UnitPrice;
-    record->Notice = Notice;
-    records.push_back(std::move(record));
+    TTextureInfo record;
+    record.MethodName = MethodName;
+    record.TextureFile = TextureFile;
+    record.ByCount = ByCount;
+    record.RealSize = RealSize;
+    record.SheetCount = SheetCount;
+    record.MakerName = MakerName;
+    record.TelephoneNo = TelephoneNo;
+    record.URL = URL;
+    record.UnitPrice = UnitPrice;
+    record.Notice = Notice;
+    NewRecord() = std::move(record);
+}
+
+TTextureInfo& TTextureDataTable::NewRecord() {
+    if (usedInLastBlock == lastBlockSize) { // blocks grow from 16 to 1024 records
+        const std::size_t size = blocks.empty() ? 16 : std::min(lastBlockSize * 2, MaxBlockSize);
+        blocks.push_back(std::make_unique<TTextureInfo[]>(size));
+        lastBlockSize = size;
+        usedInLastBlock = 0;
+    }
+    TTextureInfo* record = &blocks.back()[usedInLastBlock++];
+    records.push_back(record);
+    return *record;
 }
 
 int TTextureDataTable::LoadFromFile(const AnsiString& FileName) {
@@ -160,10 +175,10 @@ int TTextureDataTable::ReadRecords(const AnsiString& FileName) {
     AnsiString recordedPath;
     while (reader.ReadLine(line)) {
         SplitCommaValues(line, values);
-        auto record = std::make_unique<TTextureInfo>();
-        if (!ReadRecord(values, folder, recordedPath, *record))
+        TTextureInfo record;
+        if (!ReadRecord(values, folder, recordedPath, record))
             return TableReadFailed;
-        records.push_back(std::move(record));
+        NewRecord() = std::move(record);
     }
     return reader.Failed() ? TableReadFailed : TableLoaded;
 }

@@ -53,8 +53,15 @@ public:
 
 private:
     int ReadRecords(const AnsiString& FileName); // LoadFromFile once the table is cleared
+    // A new record at the end of the table. Records are made in blocks, so that a large table
+    // costs a few allocations rather than one per record; a record never moves.
+    TTextureInfo& NewRecord();
 
-    std::vector<std::unique_ptr<TTextureInfo>> records;
+    static constexpr std::size_t MaxBlockSize = 1024;
+    std::vector<std::unique_ptr<TTextureInfo[]>> blocks;
+    std::size_t lastBlockSize = 0;
+    std::size_t usedInLastBlock = 0;
+    std::vector<TTextureInfo*> records;
 };
 
 // The second line of a table file (code page 932): names the columns for a reader.
