@@ -4,6 +4,7 @@
 // until every thumbnail is in the list, while a 5 ms timer notes how late it fires (the longest
 // time the GUI thread was kept busy); against making the 100 thumbnails one after another on one
 // thread, each reading its rows one after another, with the same delay. Prints the ratio.
+#include "../Bitmap24.h"
 #include "app/MainForm.h"
 #include "app/Thumbnail.h"
 
@@ -27,29 +28,13 @@ constexpr int Materials = 1000;
 constexpr int Textures = 100;
 constexpr int Side = 2048;
 
-void PutLe(std::string& bytes, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xff);
-}
-
 // A 24-bit BMP of Side² pixels. Only its headers are written: the pixels are a hole that reads as
 // black, which costs no disk and reads the same under the delay.
 void WriteSparseBitmap(const std::string& path) {
-    const std::uint32_t stride = (Side * 3 + 3) / 4 * 4;
-    std::string bytes = "BM";
-    PutLe(bytes, 54 + stride * Side, 4);
-    PutLe(bytes, 0, 4);
-    PutLe(bytes, 54, 4);
-    PutLe(bytes, 40, 4);
-    PutLe(bytes, Side, 4);
-    PutLe(bytes, Side, 4);
-    PutLe(bytes, 1, 2);
-    PutLe(bytes, 24, 2);
-    for (int i = 0; i < 6; ++i)
-        PutLe(bytes, 0, 4);
+    const std::string bytes = Bitmap24Header(Side);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        ::ftruncate(fd, 54 + static_cast<off_t>(stride) * Side) != 0)
+        ::ftruncate(fd, 54 + static_cast<off_t>(Bitmap24Stride(Side)) * Side) != 0)
         qFatal("cannot write %s", path.c_str());
     ::close(fd);
 }
@@ -100,8 +85,9 @@ double OneAfterAnother(const std::string& folder) {
 
 struct WindowRun {
     double seconds = 0;
-    double loadTable = 0;    // until LoadTable returned
-    double longestBlock = 0; // the timer's greatest lateness
+    double loadTable = 0;      // until LoadTable returned
+    double longestBlock = 0;   // the timer's greatest lateness
+    double longestBlockAt = 0; // when it ended, from the start of LoadTable
 };
 
 WindowRun InTheWindow(const std::string& table) {
@@ -109,8 +95,8 @@ WindowRun InTheWindow(const std::string& table) {
     form.show();
     QApplication::processEvents();
     constexpr int Interval = 5;
-    QElapsedTimer sinceTick;
-    double longest = 0;
+    QElapsedTimer sinceTick, timer;
+    double longest = 0, longestAt = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(Interval);
@@ -119,7 +105,6 @@ WindowRun InTheWindow(const std::string& table) {
             std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e9 - Interval / 1e3);
         sinceTick.restart();
     });
-    QElapsedTimer timer;
     timer.start();
     sinceTick.start();
     ticker.start();
@@ -131,7 +116,7 @@ WindowRun InTheWindow(const std::string& table) {
     ticker.stop();
     if (form.ListModel().RowCount() != Materials)
         qFatal("LoadTable did not fill the list");
-    return {seconds, loadTable, std::max(longest, 0.0)};
+    return {seconds, loadTable, std::max(longest, 0.0), longestAt};
 }
 
 } // namespace
@@ -170,6 +155,8 @@ int main(int argc, char* argv[]) {
     std::printf("  one after another, rows in turn    %8.1f ms\n", serial * 1e3);
     std::printf("ratio one after another / main window = %.1f   (goal: at least 8)\n",
                 serial / window.seconds);
-    std::printf("longest GUI block = %.1f ms   (goal: at most 50)\n", window.longestBlock * 1e3);
+    std::printf("longest GUI block = %.1f ms, ending %.1f ms after LoadTable began   (goal: at "
+                "most 50)\n",
+                window.longestBlock * 1e3, window.longestBlockAt * 1e3);
     return 0;
 }

@@ -3,6 +3,7 @@
 // memory of the program with 10,000 and 50,000 rows. The program is the real `sorvane` beside
 // this executable, on the offscreen platform, asked through SORVANE_REPORT_FIRST_PAINT to say
 // when it has painted its rows and to quit once its thumbnails are made. Prints ratios.
+#include "../Bitmap24.h"
 #include "data/TextureDataTable.h"
 #include "platform/text/NumberText.h"
 
@@ -26,26 +27,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int Runs = 7;
 
-void PutLe(std::string& bytes, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xff);
-}
-
 // A 24-bit BMP of `side`² pixels, a pattern changed by `variant`.
 void WriteBitmap(const std::string& path, int side, int variant) {
-    const std::uint32_t stride = (static_cast<std::uint32_t>(side) * 3 + 3) / 4 * 4;
-    std::string bytes = "BM";
-    PutLe(bytes, 54 + stride * static_cast<std::uint32_t>(side), 4);
-    PutLe(bytes, 0, 4);
-    PutLe(bytes, 54, 4);
-    PutLe(bytes, 40, 4);
-    PutLe(bytes, static_cast<std::uint32_t>(side), 4);
-    PutLe(bytes, static_cast<std::uint32_t>(side), 4);
-    PutLe(bytes, 1, 2);
-    PutLe(bytes, 24, 2);
-    for (int i = 0; i < 6; ++i)
-        PutLe(bytes, 0, 4);
-    std::string row(stride, '\0');
+    std::string bytes = Bitmap24Header(side);
+    std::string row(Bitmap24Stride(side), '\0');
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             row[static_cast<std::size_t>(3 * x)] = static_cast<char>((x ^ variant) & 0xff);
