@@ -101,8 +101,11 @@ WindowRun InTheWindow(const std::string& table) {
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(Interval);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest =
-            std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e9 - Interval / 1e3);
+        const double late = static_cast<double>(sinceTick.nsecsElapsed()) / 1e9 - Interval / 1e3;
+        if (late > longest) {
+            longest = late;
+            longestAt = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        }
         sinceTick.restart();
     });
     timer.start();
