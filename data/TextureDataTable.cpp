@@ -145,6 +145,11 @@ TTextureInfo& TTextureDataTable::NewRecord() {
     return *record;
 }
 
+void TTextureDataTable::DropLastRecord() {
+    records.pop_back();
+    blocks.back()[--usedInLastBlock] = TTextureInfo();
+}
+
 int TTextureDataTable::LoadFromFile(const AnsiString& FileName) {
     if (!FileExists(FileName))
         return TableFileMissing;
@@ -175,10 +180,10 @@ int TTextureDataTable::ReadRecords(const AnsiString& FileName) {
     AnsiString recordedPath;
     while (reader.ReadLine(line)) {
         SplitCommaValues(line, values);
-        TTextureInfo record;
-        if (!ReadRecord(values, folder, recordedPath, record))
+        if (!ReadRecord(values, folder, recordedPath, NewRecord())) {
+            DropLastRecord(); // the faulty line leaves no record
             return TableReadFailed;
-        NewRecord() = std::move(record);
+        }
     }
     return reader.Failed() ? TableReadFailed : TableLoaded;
 }

@@ -56,6 +56,7 @@ private:
     // A new record at the end of the table. Records are made in blocks, so that a large table
     // costs a few allocations rather than one per record; a record never moves.
     TTextureInfo& NewRecord();
+    void DropLastRecord();
 
     static constexpr std::size_t MaxBlockSize = 1024;
     std::vector<std::unique_ptr<TTextureInfo[]>> blocks;

@@ -52,34 +52,22 @@ const char* ScanUntil(const char* p, const char* end, std::uint8_t stopAt) {
     return end;
 }
 
-// Skips eight bytes at a time while they are all ASCII and none is a quote:
-// most of a table file is such text.
-const char* SkipPlainAscii(const char* p, const char* end) {
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    constexpr std::uint64_t HighBits = 0x8080808080808080u;
-    constexpr std::uint64_t Quotes = 0x2222222222222222u;
-    while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        const std::uint64_t quoteBytesZero = word ^ Quotes;
-        const bool hasQuote = ((quoteBytesZero - Ones) & ~quoteBytesZero & HighBits) != 0;
-        if ((word & HighBits) != 0 || hasQuote)
-            break;
-        p += 8;
-    }
-    return p;
-}
-
-// The next quote that is not a second byte, or `end`.
+// The next quote that is not a second byte, or `end`; `p` is where a character starts. A quote
+// found with memchr is a second byte when an odd number of bytes of the lead-byte range stands
+// right before it: the byte before such a run ends a character, so the run pairs up from its
+// start.
 const char* FindQuote(const char* p, const char* end) {
     for (;;) {
-        p = SkipPlainAscii(p, end);
-        if (p >= end)
+        const void* found = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+        if (!found)
             return end;
-        const std::uint8_t c = ClassOf(p);
-        if (c == Quote)
-            return p;
-        p += (c == Lead && p + 1 < end) ? 2 : 1;
+        const char* quote = static_cast<const char*>(found);
+        std::size_t leadRun = 0;
+        for (const char* b = quote; b > p && ClassOf(b - 1) == Lead; --b)
+            ++leadRun;
+        if (leadRun % 2 == 0)
+            return quote;
+        p = quote + 1;
     }
 }
 

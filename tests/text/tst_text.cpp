@@ -366,6 +366,17 @@ void TestText::splitCommaText_data() {
     QTest::newRow("lead byte takes quote")
         << QByteArray("\"a\x81\"\",b") << QByteArrayList{"a\x81\"", "b"};
     QTest::newRow("lead byte at end") << QByteArray("\"a\x81") << QByteArrayList{"a\x81"};
+    // Runs of lead-range bytes before a quote pair up from the character that starts them.
+    QTest::newRow("two lead-range bytes, then the closing quote")
+        << QByteArray("\"\x81\x81\",b") << QByteArrayList{"\x81\x81", "b"};
+    QTest::newRow("three lead-range bytes take the quote")
+        << QByteArray("\"\x81\x81\x81\"\",b") << QByteArrayList{"\x81\x81\x81\"", "b"};
+    QTest::newRow("second byte in the lead range, then the closing quote")
+        << QByteArray("\"\x83\x81\",z") << QByteArrayList{"\x83\x81", "z"};
+    QTest::newRow("quote taken after text, value runs to the end")
+        << QByteArray("\"a\x95\x81\x81\",q") << QByteArrayList{"a\x95\x81\x81\",q"};
+    QTest::newRow("doubled quote after a double-byte character")
+        << QByteArray("\"\x83\x5C\"\"x\",y") << QByteArrayList{"\x83\x5C\"x", "y"};
     QTest::newRow("japanese") << B("\"工法名\",\"メーカー名\"")
                               << QByteArrayList{B("工法名"), B("メーカー名")};
 }
