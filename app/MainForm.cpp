@@ -214,6 +214,9 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormDestroy() {
+    // The list's scroll bar still moves while the children are torn down; it
+    // must no longer reach this half-destroyed window.
+    ListView->verticalScrollBar()->disconnect(this);
     Thumbnails->Cancel();
     // Rows refer to the table's records: they go first.
     ListItems->Clear();

@@ -321,6 +321,7 @@ private Q_SLOTS:
         ShowForm();
         ui->AnswerMessage(IDOK);
         form->LoadTable(Ansi(Path("t.LTD")));
+        QVERIFY(WaitForThumbnails(*form));
         QCOMPARE(form->ListModel().RowCount(), 120);
         QCOMPARE(ui->Messages().size(), size_t(1));
         QCOMPARE(ui->Messages()[0].text,

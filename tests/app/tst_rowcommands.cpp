@@ -221,6 +221,7 @@ private Q_SLOTS:
             bytes += Sjis(BrickLine) + "\r\n";
         WriteBytes(Path("long.LTD"), bytes);
         form->LoadTable(Ansi(Path("long.LTD")));
+        QVERIFY(WaitForThumbnails(*form));
         Select(0);
         QWidget* focused = form->focusWidget();
         OnEditDialog([&](TDlgEditMaterial& d) { FillNewMaterial(d, QStringLiteral("new")); });
