@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -81,6 +82,8 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget* parent)
     CreateControls();
     ConnectHandlers();
     FormCreate();
+    // The user logging out of the desktop is asked as a close would ask.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest);
 }
 
 TMainForm::~TMainForm() {
@@ -267,12 +270,27 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// Every request to close (close box, Alt+F4, window menu, 閉じる(&C)) asks
+// before unsaved work is lost. 閉じる(&C) pressed through its accelerator from
+// another control closes nothing and asks nothing.
 bool TMainForm::FormCloseQuery() {
-    bool canClose = true;
-    if (CloseRequested)
-        canClose = focusWidget() == OKBitBtn && ConfirmSave();
+    const bool refused = CloseRequested && focusWidget() != OKBitBtn;
     CloseRequested = false;
-    return canClose;
+    return !refused && ConfirmSave();
+}
+
+void TMainForm::CommitDataRequest(QSessionManager& manager) {
+    if (!Modified)
+        return;
+    const bool mayEnd = SessionMayEnd(manager.allowsInteraction());
+    manager.release();
+    if (!mayEnd)
+        manager.cancel();
+}
+
+bool TMainForm::SessionMayEnd(bool interactionAllowed) {
+    // Without leave to interact nothing can be asked or saved.
+    return !interactionAllowed || ConfirmSave();
 }
 
 void TMainForm::FormClose() {

@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QFrame>
+#include <QSessionManager>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -70,6 +71,9 @@ public Q_SLOTS:
 
 public:
     void LoadTable(const AnsiString& FileName);
+    // The desktop session is ending: asks the save question when interaction is
+    // allowed; false when the user kept the session (a save that did not complete).
+    bool SessionMayEnd(bool interactionAllowed);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,6 +86,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     bool ConfirmSave();
+    void CommitDataRequest(QSessionManager& manager);
 
     void CreateControls();
     void ConnectHandlers();

@@ -4,10 +4,11 @@
 #include "platform/text/FileNames.h"
 
 #include <QApplication>
-
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QListView>
 #include <QMessageBox>
@@ -47,18 +48,46 @@ QMessageBox::Icon MessageIcon(unsigned flags) {
     return QMessageBox::NoIcon;
 }
 
+// A Yes/No question is answered only by its buttons: Esc and the close box do
+// nothing, so that no key or click meant for something else counts as No.
+class QuestionBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (clickedButton() == nullptr) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
+int AskQuestion(const QString& title, const QString& text, QMessageBox::Icon icon) {
+    QuestionBox box(icon, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    // Only the program itself can end the box without a button (QDialog::reject).
+    return box.clickedButton() == yes ? IDYES : IDNO;
+}
+
 int ShowMessageBox(const AnsiString& text, const AnsiString& title, unsigned flags) {
+    if (flags & MB_YESNO)
+        return AskQuestion(ToQString(title), MessageText(text), MessageIcon(flags));
     QMessageBox box(MessageIcon(flags), ToQString(title), MessageText(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
-    if (flags & MB_YESNO) {
-        QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
-        box.setEscapeButton(no);
-        box.exec();
-        return box.clickedButton() == yes ? IDYES : IDNO;
-    }
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -580,11 +581,93 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(Path("saved.LTD")));
     }
 
-    void closeBoxClosesWithoutAQuestion() {
+    // The close box, Alt+F4 and the window menu reach the window as a close
+    // from the window system; close() is the program's own request.
+    void everyCloseAsksBeforeUnsavedWorkIsLost_data() {
+        QTest::addColumn<bool>("fromWindowSystem");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QList<int>>("answers"); // save question, then the overwrite question
+        QTest::addColumn<QString>("saveAs");     // "" cancels the save dialog
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("close box, No") << true << true << QList<int>{IDNO} << QString() << true;
+        QTest::newRow("close box, Yes, saved")
+            << true << true << QList<int>{IDYES} << QStringLiteral("saved.LTD") << true;
+        QTest::newRow("close box, Yes, save cancelled")
+            << true << true << QList<int>{IDYES} << QString() << false;
+        QTest::newRow("close box, Yes, overwrite refused")
+            << true << true << QList<int>{IDYES, IDNO} << QStringLiteral("three.LTD") << false;
+        QTest::newRow("close box, unmodified")
+            << true << false << QList<int>{} << QString() << true;
+        QTest::newRow("close(), No") << false << true << QList<int>{IDNO} << QString() << true;
+        QTest::newRow("close(), Yes, save cancelled")
+            << false << true << QList<int>{IDYES} << QString() << false;
+    }
+    void everyCloseAsksBeforeUnsavedWorkIsLost() {
+        QFETCH(bool, fromWindowSystem);
+        QFETCH(bool, modified);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, saveAs);
+        QFETCH(bool, closes);
+        const QString table = WriteThreeMaterialTable();
         ShowForm();
-        form->BitBtnNew->click();
-        QVERIFY(form->close());
-        QTRY_VERIFY(!form);
+        if (modified)
+            MakeUnsavedList(table);
+        else
+            form->LoadTable(Ansi(table));
+        for (int answer : answers)
+            ui->AnswerMessage(answer);
+        if (modified && answers.front() == IDYES)
+            ui->AnswerFileDialog(saveAs.isEmpty() ? std::nullopt
+                                                  : std::optional<AnsiString>(
+                                                        Ansi(Path(saveAs.toUtf8().constData()))));
+        if (fromWindowSystem)
+            form->windowHandle()->close();
+        else
+            form->close();
+        if (closes) {
+            QTRY_VERIFY(!form);
+        } else {
+            QVERIFY(form && form->isVisible());
+            QVERIFY(form->IsModified());
+            QCOMPARE(form->ListModel().RowCount(), 3);
+        }
+        if (modified)
+            QCOMPARE(ui->Messages().front().text, Sjis("保存されていません。保存しますか？"));
+        else
+            QCOMPARE(ui->Messages().size(), size_t(0));
+        if (closes && saveAs == QStringLiteral("saved.LTD"))
+            QVERIFY(QFile::exists(Path("saved.LTD")));
+    }
+
+    // Logging out of the desktop asks as closing does; a save that does not
+    // complete keeps the session.
+    void endOfSessionAsksBeforeUnsavedWorkIsLost_data() {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("interactionAllowed");
+        QTest::addColumn<int>("answer"); // 0: no question expected
+        QTest::addColumn<bool>("mayEnd");
+        QTest::newRow("No") << true << true << int(IDNO) << true;
+        QTest::newRow("Yes, save cancelled") << true << true << int(IDYES) << false;
+        QTest::newRow("unmodified") << false << true << 0 << true;
+        QTest::newRow("no interaction allowed") << true << false << 0 << true;
+    }
+    void endOfSessionAsksBeforeUnsavedWorkIsLost() {
+        QFETCH(bool, modified);
+        QFETCH(bool, interactionAllowed);
+        QFETCH(int, answer);
+        QFETCH(bool, mayEnd);
+        const QString table = WriteThreeMaterialTable();
+        ShowForm();
+        if (modified)
+            MakeUnsavedList(table);
+        if (answer != 0)
+            ui->AnswerMessage(answer);
+        if (answer == IDYES)
+            ui->AnswerFileDialog(std::nullopt);
+        QCOMPARE(form->SessionMayEnd(interactionAllowed), mayEnd);
+        QCOMPARE(ui->Messages().size(), size_t(answer != 0 ? 1 : 0));
+        QCOMPARE(form->IsModified(), modified);
+        QVERIFY(form->isVisible());
     }
 
     void enterClicksTheFocusedButton() {

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 
@@ -95,11 +96,62 @@ private Q_SLOTS:
         QCOMPARE(shownIcon, icon);
     }
 
-    void escapeAnswersNo() {
+    // Esc, the close box (a close from the window system) and a close call
+    // leave a question open; only its buttons answer it.
+    void questionIsAnsweredOnlyByItsButtons_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("click on No") << QStringLiteral("click no") << int(IDNO);
+        QTest::newRow("mnemonic of Yes") << QStringLiteral("alt+y") << int(IDYES);
+        QTest::newRow("mnemonic of No") << QStringLiteral("alt+n") << int(IDNO);
+        QTest::newRow("Enter on the focused No") << QStringLiteral("enter no") << int(IDNO);
+        QTest::newRow("Space on the focused Yes") << QStringLiteral("space yes") << int(IDYES);
+        QTest::newRow("Enter on the default Yes") << QStringLiteral("enter") << int(IDYES);
+    }
+    void questionIsAnsweredOnlyByItsButtons() {
+        QFETCH(QString, how);
+        bool openAfterEscape = false, openAfterCloseBox = false, openAfterClose = false;
+        WhenModalShown<QMessageBox>([&](QMessageBox& box) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            openAfterEscape = box.isVisible();
+            box.windowHandle()->close();
+            openAfterCloseBox = box.isVisible();
+            openAfterClose = !box.close() && box.isVisible();
+            QPushButton* yes = ButtonWithText(box, Utf8("はい(&Y)"));
+            QPushButton* no = ButtonWithText(box, Utf8("いいえ(&N)"));
+            if (!yes || !no) {
+                box.done(0);
+                return;
+            }
+            if (how == QStringLiteral("click no"))
+                QTest::mouseClick(no, Qt::LeftButton);
+            else if (how == QStringLiteral("alt+y"))
+                QTest::keyClick(&box, Qt::Key_Y, Qt::AltModifier);
+            else if (how == QStringLiteral("alt+n"))
+                QTest::keyClick(&box, Qt::Key_N, Qt::AltModifier);
+            else if (how == QStringLiteral("enter no")) {
+                no->setFocus();
+                QTest::keyClick(no, Qt::Key_Return);
+            } else if (how == QStringLiteral("space yes")) {
+                yes->setFocus();
+                QTest::keyClick(yes, Qt::Key_Space);
+            } else
+                QTest::keyClick(&box, Qt::Key_Return);
+        });
+        const int answer = MessageBox(Sjis("保存されていません。保存しますか？"), Sjis("確認"),
+                                      MB_YESNO | MB_ICONQUESTION);
+        QVERIFY(openAfterEscape);
+        QVERIFY(openAfterCloseBox);
+        QVERIFY(openAfterClose);
+        QTEST(answer, "answer");
+    }
+
+    // An error box keeps Esc as its OK.
+    void escapeClosesAnErrorBox() {
         WhenModalShown<QMessageBox>(
             [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-        QCOMPARE(MessageBox(Sjis("よろしいですか？"), Sjis("確認"), MB_YESNO | MB_ICONQUESTION),
-                 int(IDNO));
+        QCOMPARE(MessageBox(Sjis("材料が未登録です。"), Sjis("入力エラー"), MB_OK | MB_ICONERROR),
+                 int(IDOK));
     }
 
     void fileDialogStartsInTheFolderAndMatchesAnyCase() {
