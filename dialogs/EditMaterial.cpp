@@ -391,12 +391,28 @@ void TDlgEditMaterial::SpeedButtonClick(QObject*) {
     request.fileName = OpenDialog.FileName;
     request.defaultExt = OpenDialog.DefaultExt;
     const std::optional<AnsiString> chosen = RunFileDialog(this, request);
-    if (!chosen)
+    if (chosen)
+        PickTexture(*chosen);
+}
+
+// The record names the picture the preview shows: the ".bmp" form of the chosen
+// name, as it is found on the disk. A pick without such a picture is refused
+// and changes neither the record nor the preview.
+void TDlgEditMaterial::PickTexture(const AnsiString& chosen) {
+    const AnsiString bitmap = ChangeFileExt(chosen, ".bmp");
+    const AnsiString found = ResolveFileIgnoringCase(bitmap);
+    if (!FileExists(found)) {
+        MessageBox(AnsiText("次のテクスチャ画像が見つかりませんでした。\r") + bitmap,
+                   AnsiText("入力エラー"), MB_OK | MB_ICONERROR);
         return;
-    OpenDialog.FileName = *chosen;
-    const AnsiString bitmap = ChangeFileExt(*chosen, ".bmp");
-    if (!LoadPreview(bitmap))
-        ReportUnreadableTexture(bitmap);
+    }
+    const std::optional<QImage> picture = LoadTexturePicture(found);
+    if (!picture) {
+        ReportUnreadableTexture(found);
+        return;
+    }
+    OpenDialog.FileName = found;
+    Image->SetPicture(*picture);
 }
 
 void TDlgEditMaterial::REditEnter(QObject* Sender) {

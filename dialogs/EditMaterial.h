@@ -141,6 +141,7 @@ private:
     void WriteBack(TTextureInfo& Info) const;
     void ShowStatus(const QString& text);
     void ReportUnreadableTexture(const AnsiString& path);
+    void PickTexture(const AnsiString& chosen);
 
     TCloseAction FCloseAction = caNone;
 };

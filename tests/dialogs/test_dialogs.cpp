@@ -154,6 +154,7 @@ private Q_SLOTS:
     void fileDialogRequest();
     void pickingTexture_data();
     void pickingTexture();
+    void refusedPickOfANewMaterialLeavesItWithoutTexture();
     void cancelledPickChangesNothing();
     void pickedUnreadableTexture();
     void unreadableTextureOnOpening();
@@ -944,33 +945,73 @@ void TestDialogs::fileDialogRequest() {
 
 void TestDialogs::pickingTexture_data() {
     QTest::addColumn<QByteArray>("picked");   // file name in the texture folder
+    QTest::addColumn<QByteArray>("stored");   // the record's texture file name after OK
     QTest::addColumn<QColor>("previewColor"); // red: the record's own texture stayed
+    QTest::addColumn<QByteArray>("missing");  // the bitmap a refusal names, "" for none
 
-    QTest::newRow("bitmap") << QByteArray("stone.bmp") << QColor(Qt::blue);
-    QTest::newRow("other extension, its bitmap shown")
-        << QByteArray("stone.png") << QColor(Qt::blue);
-    QTest::newRow("no extension") << QByteArray("stone") << QColor(Qt::blue);
-    QTest::newRow("name in other case") << QByteArray("moss.bmp") << QColor(Qt::green);
-    QTest::newRow("missing: preview stays") << QByteArray("missing.bmp") << QColor(Qt::red);
-    QTest::newRow("missing bitmap form: preview stays")
-        << QByteArray("brick2.jpg") << QColor(Qt::red);
+    QTest::newRow("bitmap") << QByteArray("stone.bmp") << QByteArray("stone.bmp")
+                            << QColor(Qt::blue) << QByteArray();
+    QTest::newRow("other extension: its bitmap stored")
+        << QByteArray("stone.png") << QByteArray("stone.bmp") << QColor(Qt::blue) << QByteArray();
+    QTest::newRow("text file: its bitmap stored")
+        << QByteArray("stone.txt") << QByteArray("stone.bmp") << QColor(Qt::blue) << QByteArray();
+    QTest::newRow("no extension") << QByteArray("stone") << QByteArray("stone.bmp")
+                                  << QColor(Qt::blue) << QByteArray();
+    QTest::newRow("name in other case: the file found stored")
+        << QByteArray("moss.bmp") << QByteArray("Moss.BMP") << QColor(Qt::green) << QByteArray();
+    QTest::newRow("missing: refused") << QByteArray("missing.bmp") << QByteArray("brick.bmp")
+                                      << QColor(Qt::red) << QByteArray("missing.bmp");
+    QTest::newRow("missing bitmap form: refused")
+        << QByteArray("brick2.jpg") << QByteArray("brick.bmp") << QColor(Qt::red)
+        << QByteArray("brick2.bmp");
 }
 
 void TestDialogs::pickingTexture() {
     QFETCH(QByteArray, picked);
+    QFETCH(QByteArray, stored);
     QFETCH(QColor, previewColor);
+    QFETCH(QByteArray, missing);
 
-    const AnsiString path = TexturePath(picked.constData());
+    if (!missing.isEmpty())
+        FUi->AnswerMessage(IDOK);
     TTextureInfo info = ExistingRecord();
     const bool confirmed = Run(info, [&](TDlgEditMaterial& d) {
-        PickTexture(d, path);
-        QCOMPARE(Bytes(d.OpenDialog.FileName), Bytes(path));
+        PickTexture(d, TexturePath(picked.constData()));
+        QCOMPARE(Bytes(d.OpenDialog.FileName), Bytes(TexturePath(stored.constData())));
         QVERIFY(d.Image->HasPicture());
         QCOMPARE(PreviewColor(d), previewColor);
         ClickOK(d);
     });
     QVERIFY(confirmed);
-    QCOMPARE(Bytes(info.TextureFile), Bytes(path)); // as picked, not its ".bmp" form
+    QCOMPARE(Bytes(info.TextureFile), Bytes(TexturePath(stored.constData())));
+    if (missing.isEmpty()) {
+        QCOMPARE(FUi->Messages().size(), std::size_t(0));
+        return;
+    }
+    QCOMPARE(FUi->Messages().size(), std::size_t(1));
+    const ShownMessage& shown = FUi->Messages().front();
+    QCOMPARE(Bytes(shown.title), Bytes(Sjis("入力エラー")));
+    QCOMPARE(Bytes(shown.text), Bytes(Sjis("次のテクスチャ画像が見つかりませんでした。\r") +
+                                      TexturePath(missing.constData())));
+    QCOMPARE(shown.flags, unsigned(MB_OK | MB_ICONERROR));
+}
+
+// A new material keeps no texture after a refused pick: OK still asks for one.
+void TestDialogs::refusedPickOfANewMaterialLeavesItWithoutTexture() {
+    FUi->AnswerMessage(IDOK); // the missing bitmap
+    FUi->AnswerMessage(IDOK); // OK without a picture
+    TTextureInfo info = NewRecord();
+    const bool confirmed = Run(info, [&](TDlgEditMaterial& d) {
+        PickTexture(d, TexturePath("notes.txt"));
+        QVERIFY(!d.Image->HasPicture());
+        QVERIFY(d.OpenDialog.FileName.empty());
+        ReplaceText(d.EditMethodName, QStringLiteral("x"));
+        ClickOK(d);
+        QVERIFY(d.isVisible());
+    });
+    QVERIFY(!confirmed);
+    QCOMPARE(FUi->Messages().size(), std::size_t(2));
+    QCOMPARE(Bytes(FUi->Messages()[1].text), Bytes(Sjis("[テクスチャの設定]が未設定です。\r\r")));
 }
 
 void TestDialogs::cancelledPickChangesNothing() {
@@ -1004,7 +1045,8 @@ void TestDialogs::pickedUnreadableTexture() {
     QCOMPARE(Bytes(shown.text),
              Bytes(Sjis("次のテクスチャ画像を読み込めませんでした。\r") + TexturePath("bad.bmp")));
     QCOMPARE(shown.flags, unsigned(MB_OK | MB_ICONERROR));
-    QCOMPARE(Bytes(info.TextureFile), Bytes(TexturePath("bad.bmp")));
+    // The record keeps the picture its preview shows.
+    QCOMPARE(Bytes(info.TextureFile), Bytes(TexturePath("brick.bmp")));
 }
 
 void TestDialogs::unreadableTextureOnOpening() {
