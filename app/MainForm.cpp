@@ -74,6 +74,40 @@ AnsiString NameInFolder(const AnsiString& path, const AnsiString& folder) {
     return ExtractFilePath(path) == withDelimiter ? ExtractFileName(path) : AnsiString();
 }
 
+// The field as the edit dialog names it.
+const char* FieldCaption(TextureField field) {
+    switch (field) {
+    case TextureField::MethodName:
+        return "工法名";
+    case TextureField::TextureFile:
+        return "テクスチャの設定";
+    case TextureField::RealSize:
+        return "サイズ";
+    case TextureField::MakerName:
+        return "メーカー名";
+    case TextureField::TelephoneNo:
+        return "問合せ先電話";
+    case TextureField::URL:
+        return "ホームページ";
+    case TextureField::UnitPrice:
+        return "単価";
+    case TextureField::Notice:
+        break;
+    }
+    return "備考";
+}
+
+// The save failure; a record that could not be written is named with its field.
+AnsiString SaveFailedText(const std::vector<const TTextureInfo*>& records,
+                          const TextureWriteFault& fault) {
+    AnsiString text = AnsiText("景観設計の材料データファイルの保存に失敗しました。");
+    if (fault.Record >= 0 && static_cast<std::size_t>(fault.Record) < records.size())
+        text += AnsiText("\r工法名：") +
+                records[static_cast<std::size_t>(fault.Record)]->MethodName + AnsiText("\r[") +
+                AnsiText(FieldCaption(fault.Field)) + AnsiText("]の値を書き込めません。");
+    return text;
+}
+
 } // namespace
 
 TMainForm::TMainForm(std::vector<std::string> arguments, QWidget* parent)
@@ -368,8 +402,10 @@ void TMainForm::BitBtnSaveClick() {
         if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
-    if (!WriteTextureTable(target, ListItems->Records())) {
-        ShowError(AnsiText("景観設計の材料データファイルの保存に失敗しました。"), TitleIOError);
+    const std::vector<const TTextureInfo*> records = ListItems->Records();
+    TextureWriteFault fault;
+    if (!WriteTextureTable(target, records, &fault)) {
+        ShowError(SaveFailedText(records, fault), TitleIOError);
         return;
     }
     SetCaption(FileCaption(target));

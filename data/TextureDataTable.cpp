@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -90,10 +92,23 @@ bool ReadRecord(const std::vector<CommaValue>& values, const TextureFolder& fold
     return true;
 }
 
+// A lead byte at the end of a text has no second byte: it is no character.
+bool EndsInLoneLeadByte(const AnsiString& text) {
+    if (text.empty())
+        return false;
+    const std::size_t last = text.size() - 1;
+    return CharStart(text, last) == last && IsLeadByte(static_cast<unsigned char>(text[last]));
+}
+
+// Appends the value quoted; a lone lead byte at its end is left out, since it
+// would take the closing quote as its second byte.
 void AppendQuoted(AnsiString& line, const AnsiString& value) {
     if (!line.empty())
         line += ',';
-    line += QuoteValue(value);
+    if (EndsInLoneLeadByte(value))
+        line += QuoteValue(value.substr(0, value.size() - 1));
+    else
+        line += QuoteValue(value);
 }
 
 } // namespace
@@ -217,32 +232,48 @@ AnsiString TextureRecordLine(const TTextureInfo& record) {
 
 namespace {
 
-// A value that could not be read back as it was written: a line break would
-// split its record line, a byte 0x1A would end the file there, and a lead byte
-// at its end would take the closing quote as its second byte.
+// A text that could not be read back as it was written: a line break would
+// split its record line, a byte 0x1A would end the file there.
 bool IsWritableText(const AnsiString& text) {
-    if (text.find_first_of("\r\n\x1A") != AnsiString::npos)
-        return false;
-    if (text.empty())
-        return true;
-    const std::size_t last = text.size() - 1;
-    const bool loneLeadByte =
-        CharStart(text, last) == last && IsLeadByte(static_cast<unsigned char>(text[last]));
-    return !loneLeadByte;
+    return text.find_first_of("\r\n\x1A") == AnsiString::npos;
 }
 
-bool IsWritable(const TTextureInfo& record) {
-    for (const AnsiString* text : {&record.MethodName, &record.TextureFile, &record.MakerName,
-                                   &record.TelephoneNo, &record.URL, &record.Notice})
+// The first field of `record` that cannot be written, if any.
+std::optional<TextureField> UnwritableField(const TTextureInfo& record) {
+    const std::pair<TextureField, const AnsiString*> texts[] = {
+        {TextureField::MethodName, &record.MethodName},
+        {TextureField::TextureFile, &record.TextureFile},
+        {TextureField::MakerName, &record.MakerName},
+        {TextureField::TelephoneNo, &record.TelephoneNo},
+        {TextureField::URL, &record.URL},
+        {TextureField::Notice, &record.Notice}};
+    for (const auto& [field, text] : texts)
         if (!IsWritableText(*text))
-            return false;
-    return std::isfinite(record.RealSize) && std::isfinite(record.UnitPrice);
+            return field;
+    if (!std::isfinite(record.RealSize))
+        return TextureField::RealSize;
+    if (!std::isfinite(record.UnitPrice))
+        return TextureField::UnitPrice;
+    return std::nullopt;
 }
 
-bool WriteTable(const AnsiString& FileName, const std::vector<const TTextureInfo*>& Records) {
-    for (const TTextureInfo* record : Records)
-        if (record == nullptr || !IsWritable(*record))
+bool AllWritable(const std::vector<const TTextureInfo*>& Records, TextureWriteFault* fault) {
+    for (std::size_t i = 0; i < Records.size(); ++i) {
+        if (Records[i] == nullptr)
             return false;
+        if (const std::optional<TextureField> field = UnwritableField(*Records[i])) {
+            if (fault)
+                *fault = {static_cast<int>(i), *field};
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteTable(const AnsiString& FileName, const std::vector<const TTextureInfo*>& Records,
+                TextureWriteFault* fault) {
+    if (!AllWritable(Records, fault))
+        return false;
     const AnsiString& header = TextureTableHeaderLine();
     if (header.empty())
         return false; // no code page 932 conversion on this system
@@ -258,10 +289,12 @@ bool WriteTable(const AnsiString& FileName, const std::vector<const TTextureInfo
 
 } // namespace
 
-bool WriteTextureTable(const AnsiString& FileName,
-                       const std::vector<const TTextureInfo*>& Records) {
+bool WriteTextureTable(const AnsiString& FileName, const std::vector<const TTextureInfo*>& Records,
+                       TextureWriteFault* fault) {
+    if (fault)
+        *fault = TextureWriteFault{};
     try {
-        return WriteTable(FileName, Records);
+        return WriteTable(FileName, Records, fault);
     } catch (const std::exception&) { // out of memory; the writer has removed its file
         return false;
     }

@@ -544,6 +544,33 @@ private Q_SLOTS:
         QCOMPARE(form->ListModel().RowCount(), 3);
     }
 
+    // A table whose last value ends in a lone lead byte saves; a record that
+    // still cannot be written is named in the failure, with its field.
+    void saveOfOddBytes() {
+        WriteBytes(Path("odd.LTD"),
+                   TableBytes({BrickLine}) +
+                       "\"x\",\"lawn.bmp\",\"1\",\"1.000\",\"0\",\"\",\"\",\"\",\"\",\x88\r\n");
+        WriteTexture(Path("brick.bmp"), QColor(180, 60, 40));
+        ShowForm();
+        form->LoadTable(Ansi(Path("odd.LTD")));
+        QCOMPARE(form->ListModel().RowCount(), 2);
+        ui->AnswerFileDialog(Ansi(Path("saved.LTD")));
+        form->BitBtnSave->click();
+        QVERIFY(!form->IsModified());
+        QVERIFY(ReadBytes(Path("saved.LTD")).ends_with("\"0.000\",\"\"\r\n"));
+
+        form->ListModel().Item(0).Data->TelephoneNo = "03\n5555";
+        ui->AnswerFileDialog(Ansi(Path("again.LTD")));
+        ui->AnswerMessage(IDOK);
+        form->BitBtnSave->click();
+        QCOMPARE(ui->Messages().size(), size_t(1));
+        QCOMPARE(ui->Messages()[0].text,
+                 Sjis("景観設計の材料データファイルの保存に失敗しました。\r工法名：レンガ敷き\r["
+                      "問合せ先電話]の値を書き込めません。"));
+        QCOMPARE(ui->Messages()[0].title, Sjis("IOエラー"));
+        QVERIFY(!QFile::exists(Path("again.LTD")));
+    }
+
     void closeButtonAsksToSaveUnsavedChanges() {
         ShowForm();
         form->BitBtnNew->click(); // Modified

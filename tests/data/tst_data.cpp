@@ -63,7 +63,6 @@ enum SecondRecord {
     LineFeedSecond,
     CarriageReturnSecond,
     EndOfFileByteSecond,
-    LoneLeadByteSecond,
     NotANumberSecond,
     InfiniteSecond
 };
@@ -99,6 +98,10 @@ private Q_SLOTS:
     void saveFailureKeepsOldFile_data();
     void saveFailureKeepsOldFile();
     void saveToReadOnlyFolder();
+    void unwritableRecordIsNamed_data();
+    void unwritableRecordIsNamed();
+    void loneTrailingLeadByteIsLeftOut_data();
+    void loneTrailingLeadByteIsLeftOut();
     void saveToFullDisk();
 };
 
@@ -458,8 +461,6 @@ void TestData::saveFailureKeepsOldFile_data() {
     QTest::newRow("carriage return in a name")
         << QStringLiteral("old.LTD") << int(CarriageReturnSecond);
     QTest::newRow("0x1A in a maker name") << QStringLiteral("old.LTD") << int(EndOfFileByteSecond);
-    QTest::newRow("lead byte at the end of a remark")
-        << QStringLiteral("old.LTD") << int(LoneLeadByteSecond);
     QTest::newRow("size not a number") << QStringLiteral("old.LTD") << int(NotANumberSecond);
     QTest::newRow("infinite price") << QStringLiteral("old.LTD") << int(InfiniteSecond);
 }
@@ -480,8 +481,6 @@ void TestData::saveFailureKeepsOldFile() {
         broken.MethodName = "name\r";
     if (second == EndOfFileByteSecond)
         broken.MakerName = "maker\x1A";
-    if (second == LoneLeadByteSecond)
-        broken.Notice = "\x95\x5C\x82"; // a whole character, then a lone lead byte
     if (second == NotANumberSecond)
         broken.RealSize = std::numeric_limits<double>::quiet_NaN();
     if (second == InfiniteSecond)
@@ -495,6 +494,97 @@ void TestData::saveFailureKeepsOldFile() {
     QVERIFY(!WriteTextureTable(AnsiPath(dir.filePath(target)), records));
     QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("old.LTD"))), old);
     QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("old.LTD")});
+}
+
+void TestData::unwritableRecordIsNamed_data() {
+    QTest::addColumn<int>("field");
+    QTest::newRow("line feed in a remark") << int(TextureField::Notice);
+    QTest::newRow("carriage return in a name") << int(TextureField::MethodName);
+    QTest::newRow("0x1A in a maker name") << int(TextureField::MakerName);
+    QTest::newRow("line feed in a telephone number") << int(TextureField::TelephoneNo);
+    QTest::newRow("0x1A in a home page") << int(TextureField::URL);
+    QTest::newRow("line feed in a texture path") << int(TextureField::TextureFile);
+    QTest::newRow("size not a number") << int(TextureField::RealSize);
+    QTest::newRow("infinite price") << int(TextureField::UnitPrice);
+}
+
+// The writer names the record and the field it could not write.
+void TestData::unwritableRecordIsNamed() {
+    QFETCH(int, field);
+    TTextureInfo broken = Sample("y");
+    switch (TextureField(field)) {
+    case TextureField::MethodName:
+        broken.MethodName = "name\r";
+        break;
+    case TextureField::TextureFile:
+        broken.TextureFile = "/a\nb.bmp";
+        break;
+    case TextureField::RealSize:
+        broken.RealSize = std::numeric_limits<double>::quiet_NaN();
+        break;
+    case TextureField::MakerName:
+        broken.MakerName = "maker\x1A";
+        break;
+    case TextureField::TelephoneNo:
+        broken.TelephoneNo = "0\n1";
+        break;
+    case TextureField::URL:
+        broken.URL = "http://\x1A";
+        break;
+    case TextureField::UnitPrice:
+        broken.UnitPrice = -std::numeric_limits<double>::infinity();
+        break;
+    case TextureField::Notice:
+        broken.Notice = "line one\nline two";
+        break;
+    }
+    QTemporaryDir dir;
+    const TTextureInfo first = Sample("x"), third = Sample("z");
+    TextureWriteFault fault;
+    QVERIFY(!WriteTextureTable(AnsiPath(dir.filePath(QStringLiteral("t.LTD"))),
+                               {&first, &broken, &third}, &fault));
+    QCOMPARE(fault.Record, 1);
+    QCOMPARE(int(fault.Field), field);
+    QCOMPARE(FilesIn(dir.path()), QStringList());
+    // A failure of the file itself names no record.
+    QVERIFY(!WriteTextureTable(AnsiPath(dir.filePath(QStringLiteral("missing/t.LTD"))), {&first},
+                               &fault));
+    QCOMPARE(fault.Record, -1);
+}
+
+void TestData::loneTrailingLeadByteIsLeftOut_data() {
+    QTest::addColumn<QByteArray>("lastValue"); // the remark as the file holds it, the line's end
+    QTest::addColumn<QByteArray>("read");      // the remark as read
+    QTest::addColumn<QByteArray>("saved");     // the remark as saved and read again
+    QTest::newRow("unquoted") << QByteArray("\x95\x5C\x82") << QByteArray("\x95\x5C\x82")
+                              << QByteArray("\x95\x5C");
+    QTest::newRow("closing quote missing")
+        << QByteArray("\"ab\x88") << QByteArray("ab\x88") << QByteArray("ab");
+    QTest::newRow("only a lead byte") << QByteArray("\xE0") << QByteArray("\xE0") << QByteArray();
+    QTest::newRow("whole character kept")
+        << QByteArray("\"\x82\xA0\"") << QByteArray("\x82\xA0") << QByteArray("\x82\xA0");
+}
+
+// A table whose last value ends in a lone lead byte opens, and saves: the byte,
+// which is no character, is left out.
+void TestData::loneTrailingLeadByteIsLeftOut() {
+    QFETCH(QByteArray, lastValue);
+    QFETCH(QByteArray, read);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    QByteArray line = RecordLine();
+    line.chop(QByteArray("\"note\"").size());
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("in.LTD")), Table({line + lastValue}, "\r\n")));
+    TTextureDataTable table;
+    QCOMPARE(table.LoadFromFile(AnsiPath(dir.filePath(QStringLiteral("in.LTD")))), 0);
+    QCOMPARE(Q(table.Items(0)->Notice), read);
+    const AnsiString out = AnsiPath(dir.filePath(QStringLiteral("out.LTD")));
+    QVERIFY(WriteTextureTable(out, {table.Items(0)}));
+    TTextureDataTable again;
+    QCOMPARE(again.LoadFromFile(out), 0);
+    QCOMPARE(again.Count(), 1);
+    QCOMPARE(Q(again.Items(0)->Notice), saved);
+    QCOMPARE(Q(again.Items(0)->MethodName), QByteArray("Brick"));
 }
 
 void TestData::saveToReadOnlyFolder() {
