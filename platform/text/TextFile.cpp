@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <exception>
 #include <fcntl.h>
 #include <optional>
@@ -175,10 +177,75 @@ void TextLineReader::Close() {
 
 // ---------------------------------------------------------------- writing
 
+namespace {
+
+constexpr const char* TemporarySuffix = ".tmp";
+// A temporary older than this is left over from a save that was killed; a
+// younger one may be another computer's save in progress in a shared folder.
+constexpr time_t StaleTemporaryAge = 10 * 60;
+
+std::string FolderOf(const std::string& nativePath) {
+    const std::size_t slash = nativePath.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : nativePath.substr(0, slash);
+}
+
+std::string NameOf(const std::string& nativePath) {
+    const std::size_t slash = nativePath.rfind('/');
+    return slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return (folder == "/" ? folder : folder + "/") + name;
+}
+
+// The name of a temporary for `target`: ".NAME.PID-N.tmp" in the same folder.
+std::string TemporaryName(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    return InFolder(FolderOf(target), "." + NameOf(target) + "." + std::to_string(::getpid()) +
+                                          "-" + std::to_string(counter++) + TemporarySuffix);
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+} // namespace
+
+bool IsSaveTemporaryName(std::string_view name) {
+    // "." NAME "." PID "-" N ".tmp", NAME not empty.
+    if (name.size() < 8 || name.front() != '.' || !name.ends_with(TemporarySuffix))
+        return false;
+    name.remove_suffix(std::string_view(TemporarySuffix).size());
+    const std::size_t dash = name.rfind('-');
+    const std::size_t dot = name.rfind('.', dash);
+    if (dash == std::string_view::npos || dot == std::string_view::npos || dot < 2)
+        return false;
+    return AllDigits(name.substr(dot + 1, dash - dot - 1)) && AllDigits(name.substr(dash + 1));
+}
+
+void RemoveStaleSaveTemporaries(const std::string& nativeFolder) {
+    DIR* folder = ::opendir(nativeFolder.c_str());
+    if (folder == nullptr)
+        return;
+    const int fd = ::dirfd(folder);
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!IsSaveTemporaryName(entry->d_name))
+            continue;
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && now - info.st_mtime > StaleTemporaryAge)
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
+
 struct AtomicTextWriter::Impl {
     int fd = -1;
     std::string target;    // native path of the file to replace
-    std::string temporary; // native path of the file being written
+    std::string temporary; // native path of the file being written; "" while it has no name
     std::string pending;   // bytes not yet handed to the system
     bool failed = false;
 
@@ -201,30 +268,18 @@ struct AtomicTextWriter::Impl {
             ::unlink(temporary.c_str());
         temporary.clear();
     }
+
+    bool Create(mode_t mode);
+    bool NameTemporary();
 };
 
 namespace {
 
-std::string FolderOf(const std::string& nativePath) {
-    const std::size_t slash = nativePath.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : nativePath.substr(0, slash);
-}
-
-std::string NameOf(const std::string& nativePath) {
-    const std::size_t slash = nativePath.rfind('/');
-    return slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
-}
-
 // A name in the target's folder that nobody else uses: the file is created
 // with O_EXCL, so an existing file is never reused.
 int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& temporary) {
-    static std::atomic<unsigned> counter{0};
-    const std::string folder = FolderOf(target);
-    const std::string stem = (folder == "/" ? folder : folder + "/") + "." + NameOf(target) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = stem + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        temporary = TemporaryName(target);
         const int fd = OpenNoInterrupt(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
         if (fd >= 0 || errno != EEXIST) {
             if (fd < 0)
@@ -234,6 +289,27 @@ int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& t
     }
     temporary.clear();
     return -1;
+}
+
+// An unnamed file in `folder` (O_TMPFILE), which a killed save cannot leave
+// behind; -1 where the file system has none. It gets its name through
+// /proc/self/fd, so that is needed too.
+int CreateUnnamedIn(const std::string& folder, mode_t mode) {
+#ifdef O_TMPFILE
+    if (::access("/proc/self/fd", X_OK) != 0)
+        return -1;
+    return OpenNoInterrupt(folder.c_str(), O_TMPFILE | O_WRONLY, mode);
+#else
+    (void)folder;
+    (void)mode;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file open as `fd` the name `path`; fails if it exists.
+bool LinkUnnamed(int fd, const std::string& path) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // The file a save replaces: a symbolic link is followed, so that the file it
@@ -260,6 +336,32 @@ void SyncFolder(const std::string& folder) {
 
 } // namespace
 
+// An unnamed file where the file system has one, a named temporary otherwise.
+bool AtomicTextWriter::Impl::Create(mode_t mode) {
+    fd = CreateUnnamedIn(FolderOf(target), mode);
+    if (fd >= 0)
+        return true;
+    fd = CreateTemporaryBeside(target, mode, temporary);
+    return fd >= 0;
+}
+
+// The unnamed file gets a temporary name just before it replaces the target:
+// rename needs a name, and link refuses to replace an existing file.
+bool AtomicTextWriter::Impl::NameTemporary() {
+    if (!temporary.empty())
+        return true;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = TemporaryName(target);
+        if (LinkUnnamed(fd, name)) {
+            temporary = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 AtomicTextWriter::AtomicTextWriter() : d(std::make_unique<Impl>()) {}
 
 AtomicTextWriter::~AtomicTextWriter() {
@@ -273,6 +375,7 @@ bool AtomicTextWriter::Open(const AnsiString& target) {
     if (!native || native->empty() || native->back() == '/')
         return false;
     d->target = ReplacedFile(*native);
+    RemoveStaleSaveTemporaries(FolderOf(d->target));
 
     // An existing target must be a writable file; its permissions carry over.
     // A new file gets 0666 less the umask, as any created file.
@@ -285,8 +388,7 @@ bool AtomicTextWriter::Open(const AnsiString& target) {
         mode = info.st_mode & 07777;
         replacing = true;
     }
-    d->fd = CreateTemporaryBeside(d->target, mode, d->temporary);
-    if (d->fd < 0)
+    if (!d->Create(mode))
         return false;
     if (replacing) // the umask may have narrowed the mode given at creation
         ::fchmod(d->fd, mode);
@@ -310,7 +412,7 @@ bool AtomicTextWriter::WriteLine(const AnsiString& line) {
 bool AtomicTextWriter::Commit() {
     if (d->fd < 0)
         return false;
-    bool ok = d->Flush() && ::fsync(d->fd) == 0;
+    bool ok = d->Flush() && ::fsync(d->fd) == 0 && d->NameTemporary();
     ok = (::close(d->fd) == 0) && ok;
     d->fd = -1;
     ok = ok && ::rename(d->temporary.c_str(), d->target.c_str()) == 0;

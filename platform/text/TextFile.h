@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // Reads lines ending in LF; a CR before it and any lone CR are dropped; a byte
@@ -32,6 +33,10 @@ private:
 // when everything was written, flushed and closed. A failure leaves the target
 // exactly as it was. An existing target keeps its permissions; a read-only one
 // is not replaced; a symbolic link is followed and stays a link.
+// The temporary is unnamed (O_TMPFILE) where the file system allows, so that a
+// save killed part-way leaves nothing behind; it gets a name ".NAME.PID-N.tmp"
+// only for the moment of the rename. Opening removes such temporaries older
+// than ten minutes from the folder: they are left over from killed saves.
 class AtomicTextWriter {
 public:
     AtomicTextWriter();
@@ -48,3 +53,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// True for a name of the writer's temporaries: ".NAME.PID-N.tmp".
+bool IsSaveTemporaryName(std::string_view name);
+// Removes the writer's temporaries older than ten minutes from a folder (native path).
+void RemoveStaleSaveTemporaries(const std::string& nativeFolder);

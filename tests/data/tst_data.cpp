@@ -4,9 +4,12 @@
 #include "data/TextureDataTable.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/TextFile.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <limits>
 #include <stdexcept>
@@ -103,6 +106,7 @@ private Q_SLOTS:
     void loneTrailingLeadByteIsLeftOut_data();
     void loneTrailingLeadByteIsLeftOut();
     void saveToFullDisk();
+    void killedSavesLeaveNoTemporaries();
 };
 
 // ---------------------------------------------------------------- the table
@@ -623,6 +627,54 @@ void TestData::saveToFullDisk() {
     QVERIFY(!saved);
     QCOMPARE(ReadBytes(path), old);
     QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("t.LTD")});
+}
+
+namespace {
+
+QStringList SaveTemporariesIn(const QString& folder) {
+    QStringList found;
+    for (const QString& name : FilesIn(folder))
+        if (IsSaveTemporaryName(name.toStdString()))
+            found << name;
+    return found;
+}
+
+} // namespace
+
+// A save process killed at random moments: the table is always the old or the
+// new one, whole, and hardly ever is a temporary left; the next save removes
+// those that are older than ten minutes.
+void TestData::killedSavesLeaveNoTemporaries() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    constexpr int Kills = 40;
+    constexpr int Records = 500;
+    for (int kill = 0; kill < Kills; ++kill) {
+        QProcess saver;
+        saver.start(QStringLiteral(SORVANE_SAVE_LOOP), {path, QString::number(Records)});
+        QVERIFY2(saver.waitForReadyRead(20000), "the saving process did not start");
+        QThread::usleep(QRandomGenerator::global()->bounded(15000));
+        saver.kill();
+        QVERIFY(saver.waitForFinished(20000));
+        QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+
+        TTextureDataTable table;
+        QCOMPARE(table.LoadFromFile(AnsiPath(path)), 0);
+        QCOMPARE(table.Count(), Records);
+        const AnsiString name = table.Items(0)->MethodName;
+        QVERIFY(name == "a" || name == "b");
+        QCOMPARE(Q(table.Items(Records - 1)->MethodName), Q(name));
+    }
+    const QStringList left = SaveTemporariesIn(dir.path());
+    if (FolderHasUnnamedFiles(dir.path()))
+        QVERIFY2(left.size() * 20 <= Kills, qPrintable(left.join(QLatin1Char(' '))));
+
+    for (const QString& name : left)
+        QVERIFY(AgeFile(dir.filePath(name), 11 * 60));
+    const TTextureInfo record = Sample("c");
+    QVERIFY(WriteTextureTable(AnsiPath(path), {&record}));
+    QCOMPARE(SaveTemporariesIn(dir.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestData)

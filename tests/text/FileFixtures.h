@@ -4,11 +4,13 @@
 #include "platform/text/FileNames.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -42,6 +44,29 @@ inline QByteArray ReadBytes(const QString& path) {
 
 inline QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Whether the file system of `folder` has unnamed files (O_TMPFILE), which the
+// atomic writer prefers for its temporary.
+inline bool FolderHasUnnamedFiles(const QString& folder) {
+#ifdef O_TMPFILE
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+#else
+    (void)folder;
+    return false;
+#endif
+}
+
+// Sets the modification time of a file `seconds` into the past.
+inline bool AgeFile(const QString& path, int seconds) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                            QFileDevice::FileModificationTime);
 }
 
 // Permission tests mean nothing to root, who may write anywhere.

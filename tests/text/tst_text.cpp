@@ -8,6 +8,7 @@
 #include "platform/text/TextFile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -99,6 +100,9 @@ private Q_SLOTS:
     void writerFailures();
     void writerRefusesReadOnlyFolder();
     void writerFullDisk();
+    void saveTemporaryNames_data();
+    void saveTemporaryNames();
+    void staleTemporariesGoAtTheNextSave();
 };
 
 // ---------------------------------------------------------------- numbers
@@ -802,8 +806,9 @@ void TestText::writerDiscardLeavesTarget() {
         AtomicTextWriter writer;
         QVERIFY(writer.Open(AnsiPath(path)));
         QVERIFY(writer.WriteLine("new"));
-        QCOMPARE(FilesIn(dir.path()).size(), 2); // the temporary file sits beside the target
-    }                                            // destroyed without Commit
+        // An unnamed temporary shows in no listing; a named one sits beside the target.
+        QCOMPARE(FilesIn(dir.path()).size(), FolderHasUnnamedFiles(dir.path()) ? 1 : 2);
+    } // destroyed without Commit
     QCOMPARE(ReadBytes(path), QByteArray("old"));
     QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("t.LTD")});
 
@@ -853,6 +858,52 @@ void TestText::writerRefusesReadOnlyFolder() {
     // A read-only file is not replaced either.
     QFile::setPermissions(path, QFile::ReadOwner);
     QVERIFY(!writer.Open(AnsiPath(path)));
+}
+
+void TestText::saveTemporaryNames_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("temporary");
+    QTest::newRow("table") << QByteArray(".t.LTD.1234-0.tmp") << true;
+    QTest::newRow("texture copy") << QByteArray(".brick.bmp.77-12.tmp") << true;
+    QTest::newRow("name with dots and a dash") << QByteArray(".a-b.c.LTD.5-3.tmp") << true;
+    QTest::newRow("no leading dot") << QByteArray("t.LTD.1234-0.tmp") << false;
+    QTest::newRow("no counter") << QByteArray(".t.LTD.1234.tmp") << false;
+    QTest::newRow("letters in the process id") << QByteArray(".t.LTD.12a4-0.tmp") << false;
+    QTest::newRow("empty name") << QByteArray("..1-0.tmp") << false;
+    QTest::newRow("other suffix") << QByteArray(".t.LTD.1234-0.bak") << false;
+    QTest::newRow("editor's swap file") << QByteArray(".notes.tmp") << false;
+}
+
+void TestText::saveTemporaryNames() {
+    QFETCH(QByteArray, name);
+    QTEST(IsSaveTemporaryName(name.toStdString()), "temporary");
+}
+
+// Temporaries left by killed saves go when the folder is saved into again, once
+// they are older than ten minutes; a younger one may be a save in progress.
+void TestText::staleTemporariesGoAtTheNextSave() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList stale = {QStringLiteral(".t.LTD.100-0.tmp"),
+                               QStringLiteral(".other.LTD.200-3.tmp"),
+                               QStringLiteral(".brick.bmp.300-1.tmp")};
+    const QStringList kept = {QStringLiteral(".t.LTD.400-0.tmp"), // nine minutes old
+                              QStringLiteral(".notes.tmp"), QStringLiteral("x.100-0.tmp")};
+    for (const QString& name : stale + kept) {
+        QVERIFY(WriteBytes(dir.filePath(name), "partial"));
+        QVERIFY(AgeFile(dir.filePath(name), name == kept[0] ? 9 * 60 : 11 * 60));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".folder.LTD.1-1.tmp")));
+
+    AtomicTextWriter writer;
+    QVERIFY(writer.Open(AnsiPath(dir.filePath(QStringLiteral("t.LTD")))));
+    QVERIFY(writer.WriteLine("new"));
+    QVERIFY(writer.Commit());
+    QStringList expected = kept;
+    expected << QStringLiteral("t.LTD");
+    expected.sort();
+    QCOMPARE(FilesIn(dir.path()), expected);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral(".folder.LTD.1-1.tmp"))).isDir());
 }
 
 void TestText::writerFullDisk() {
