@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "TextureCopyQuestion.h"
 #include "Thumbnail.h"
 #include "dialogs/EditMaterial.h"
 #include "dialogs/TexturePicture.h"
@@ -402,6 +403,10 @@ void TMainForm::BitBtnSaveClick() {
         if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
+    std::vector<TTextureInfo*> rowRecords;
+    for (int row = 0; row < ListItems->RowCount(); ++row)
+        rowRecords.push_back(ListItems->Item(row).Data);
+    OfferToCopyTexturesBesideTable(rowRecords, target);
     const std::vector<const TTextureInfo*> records = ListItems->Records();
     TextureWriteFault fault;
     if (!WriteTextureTable(target, records, &fault)) {

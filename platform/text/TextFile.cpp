@@ -397,11 +397,14 @@ bool AtomicTextWriter::Open(const AnsiString& target) {
 }
 
 bool AtomicTextWriter::WriteLine(const AnsiString& line) {
+    return Write(line) && Write("\r\n");
+}
+
+bool AtomicTextWriter::Write(std::string_view bytes) {
     if (d->fd < 0 || d->failed)
         return false;
     try {
-        d->pending.append(line);
-        d->pending.append("\r\n");
+        d->pending.append(bytes);
     } catch (const std::exception&) {
         d->failed = true;
         return false;
@@ -423,6 +426,20 @@ bool AtomicTextWriter::Commit() {
     d->temporary.clear();
     SyncFolder(FolderOf(d->target));
     return true;
+}
+
+bool AtomicTextWriter::CommitNew() {
+    if (d->fd < 0)
+        return false;
+    bool ok = d->Flush() && ::fsync(d->fd) == 0;
+    if (ok && d->temporary.empty())
+        ok = LinkUnnamed(d->fd, d->target);
+    else if (ok)
+        ok = ::link(d->temporary.c_str(), d->target.c_str()) == 0;
+    d->RemoveTemporary(); // a named temporary goes; the target keeps its own link
+    if (ok)
+        SyncFolder(FolderOf(d->target));
+    return ok;
 }
 
 void AtomicTextWriter::Discard() {

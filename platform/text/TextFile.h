@@ -46,7 +46,11 @@ public:
 
     bool Open(const AnsiString& target);
     bool WriteLine(const AnsiString& line); // appends CR LF
+    bool Write(std::string_view bytes);     // as they are
     bool Commit();
+    // Gives the written file the target's name only when no file has that name
+    // yet; false when one has (it is left as it was) or on any failure.
+    bool CommitNew();
     void Discard();
 
 private:

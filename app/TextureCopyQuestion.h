@@ -1,0 +1,18 @@
+#pragma once
+// Before a table is saved: its textures that lie outside the folder saved into
+// would not be found again beside the table, so the user is asked once whether
+// to copy them there.
+#include "data/TextureDataTable.h"
+
+#include <vector>
+
+// Asks about the textures of `records` outside the folder of `tableFile`, if
+// any; on Yes copies them beside the table and points the records at the
+// copies, and reports the textures that could not be copied. No leaves all as
+// it was.
+void OfferToCopyTexturesBesideTable(const std::vector<TTextureInfo*>& records,
+                                    const AnsiString& tableFile);
+
+// "\r" and each line, at most `shown` of them, then "\rほか N 件" for the rest:
+// a message that fits on the screen however many lines there are.
+AnsiString BoundedLines(const std::vector<AnsiString>& lines, std::size_t shown = 20);

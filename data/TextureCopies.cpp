@@ -1,0 +1,97 @@
+#include "TextureCopies.h"
+
+#include "platform/text/FileCopy.h"
+#include "platform/text/FileNames.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Tried names beyond NAME_2.EXT; past them the copy fails.
+constexpr int MaximumCopyNumber = 9999;
+
+// The texture file a record names, as found on the disk; nullopt when there is none.
+std::optional<AnsiString> ExistingTexture(const TTextureInfo& record) {
+    const AnsiString found = ResolveFileIgnoringCase(record.TextureFile);
+    if (!FileExists(found))
+        return std::nullopt;
+    return found;
+}
+
+AnsiString InFolder(const AnsiString& folder, const AnsiString& name) {
+    if (folder.empty())
+        return name;
+    return folder.back() == PathDelimiter ? folder + name : folder + PathDelimiter + name;
+}
+
+// NAME.EXT, NAME_2.EXT, NAME_3.EXT, ...
+AnsiString NumberedName(const AnsiString& name, int number) {
+    if (number == 1)
+        return name;
+    const AnsiString extension = ExtractFileExt(name);
+    return name.substr(0, name.size() - extension.size()) + "_" + std::to_string(number) +
+           extension;
+}
+
+// The file in `folder` holding the bytes of `texture`, copied there when needed.
+std::optional<AnsiString> CopyTextureInto(const AnsiString& texture, const AnsiString& folder) {
+    const AnsiString name = ExtractFileName(texture);
+    for (int number = 1; number <= MaximumCopyNumber; ++number) {
+        const AnsiString candidate = InFolder(folder, NumberedName(name, number));
+        if (FileExists(candidate)) {
+            if (SameFileBytes(texture, candidate))
+                return candidate;
+            continue;
+        }
+        if (CopyToNewFile(texture, candidate))
+            return candidate;
+        if (FileExists(candidate))
+            continue; // another program took the name meanwhile
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool InTableFolder(const AnsiString& texture, const AnsiString& tableFile) {
+    return SameFolder(ExtractFileDir(texture), ExtractFileDir(tableFile));
+}
+
+} // namespace
+
+std::vector<AnsiString> TexturesOutsideTableFolder(const std::vector<const TTextureInfo*>& records,
+                                                   const AnsiString& tableFile) {
+    std::vector<AnsiString> outside;
+    if (!FolderExists(ExtractFileDir(tableFile)))
+        return outside; // nothing can be saved there
+    for (const TTextureInfo* record : records) {
+        const std::optional<AnsiString> texture = ExistingTexture(*record);
+        if (texture && !InTableFolder(*texture, tableFile) &&
+            std::find(outside.begin(), outside.end(), *texture) == outside.end())
+            outside.push_back(*texture);
+    }
+    return outside;
+}
+
+std::vector<AnsiString> CopyTexturesBesideTable(const std::vector<TTextureInfo*>& records,
+                                                const AnsiString& tableFile) {
+    const AnsiString folder = ExtractFileDir(tableFile);
+    std::map<AnsiString, std::optional<AnsiString>> copies; // texture -> its copy
+    std::vector<AnsiString> failed;
+    for (TTextureInfo* record : records) {
+        const std::optional<AnsiString> texture = ExistingTexture(*record);
+        if (!texture || InTableFolder(*texture, tableFile))
+            continue;
+        auto [copy, first] = copies.try_emplace(*texture);
+        if (first) {
+            copy->second = CopyTextureInto(*texture, folder);
+            if (!copy->second)
+                failed.push_back(*texture);
+        }
+        if (copy->second)
+            record->TextureFile = *copy->second;
+    }
+    return failed;
+}
