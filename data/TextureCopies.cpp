@@ -41,14 +41,14 @@ std::optional<AnsiString> CopyTextureInto(const AnsiString& texture, const AnsiS
     const AnsiString name = ExtractFileName(texture);
     for (int number = 1; number <= MaximumCopyNumber; ++number) {
         const AnsiString candidate = InFolder(folder, NumberedName(name, number));
-        if (FileExists(candidate)) {
-            if (SameFileBytes(texture, candidate))
+        if (NameTaken(candidate)) {
+            if (FileExists(candidate) && SameFileBytes(texture, candidate))
                 return candidate;
             continue;
         }
         if (CopyToNewFile(texture, candidate))
             return candidate;
-        if (FileExists(candidate))
+        if (NameTaken(candidate))
             continue; // another program took the name meanwhile
         return std::nullopt;
     }
@@ -69,7 +69,8 @@ std::vector<AnsiString> TexturesOutsideTableFolder(const std::vector<const TText
     for (const TTextureInfo* record : records) {
         const std::optional<AnsiString> texture = ExistingTexture(*record);
         if (texture && !InTableFolder(*texture, tableFile) &&
-            std::find(outside.begin(), outside.end(), *texture) == outside.end())
+            std::none_of(outside.begin(), outside.end(),
+                         [&](const AnsiString& listed) { return SameFile(listed, *texture); }))
             outside.push_back(*texture);
     }
     return outside;

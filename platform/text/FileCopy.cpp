@@ -67,6 +67,12 @@ bool StatFolder(const AnsiString& path, struct stat& info) {
 
 } // namespace
 
+bool NameTaken(const AnsiString& path) {
+    const std::optional<std::string> native = NativePath(path);
+    struct stat info {};
+    return native && !native->empty() && ::lstat(native->c_str(), &info) == 0;
+}
+
 bool FolderExists(const AnsiString& path) {
     struct stat info {};
     return StatFolder(path, info);
@@ -77,6 +83,15 @@ bool SameFolder(const AnsiString& a, const AnsiString& b) {
     }, second{};
     return StatFolder(a, first) && StatFolder(b, second) && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
+}
+
+bool SameFile(const AnsiString& a, const AnsiString& b) {
+    const std::optional<std::string> first = NativePath(a), second = NativePath(b);
+    struct stat one {
+    }, other{};
+    return first && second && ::stat(first->c_str(), &one) == 0 &&
+           ::stat(second->c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
 }
 
 bool SameFileBytes(const AnsiString& a, const AnsiString& b) {
@@ -100,7 +115,7 @@ bool SameFileBytes(const AnsiString& a, const AnsiString& b) {
 bool CopyToNewFile(const AnsiString& source, const AnsiString& target) {
     InputFile input(source);
     struct stat info {};
-    if (!input.IsRegularFile(info) || FileExists(target))
+    if (!input.IsRegularFile(info) || NameTaken(target))
         return false;
     AtomicTextWriter output;
     if (!output.Open(target))

@@ -2,6 +2,7 @@
 // the document commands with their questions and messages.
 #include "AppFixtures.h"
 #include "FakeViewer.h"
+#include "FileSizeLimit.h"
 #include "ScriptedUi.h"
 #include "app/MainForm.h"
 #include "help/HTMLHelps.h"
@@ -569,6 +570,102 @@ private Q_SLOTS:
                       "問合せ先電話]の値を書き込めません。"));
         QCOMPARE(ui->Messages()[0].title, Sjis("IOエラー"));
         QVERIFY(!QFile::exists(Path("again.LTD")));
+    }
+
+    // Saved into another folder, the textures beside the old table are offered
+    // for copying, once; Yes copies them and the table names the copies.
+    void texturesOutsideTheFolderSavedIntoAreOfferedOnce_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << int(IDYES);
+        QTest::newRow("No") << int(IDNO);
+    }
+    void texturesOutsideTheFolderSavedIntoAreOfferedOnce() {
+        QFETCH(int, answer);
+        const QString table = WriteThreeMaterialTable();
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("out")));
+        ShowForm();
+        form->LoadTable(Ansi(table));
+        ui->AnswerFileDialog(Ansi(Path("out/saved.LTD")));
+        ui->AnswerMessage(answer);
+        form->BitBtnSave->click();
+        QVERIFY(!form->IsModified());
+        QCOMPARE(ui->Messages().size(), size_t(1));
+        QCOMPARE(ui->Messages()[0].title, Sjis("確認"));
+        QCOMPARE(ui->Messages()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+        QCOMPARE(ui->Messages()[0].text,
+                 Sjis("次のテクスチャ画像は保存先のフォルダにありません。\r"
+                      "保存先のフォルダにコピーしますか？\rbrick.bmp\rlawn.bmp"));
+        const QString folder = answer == IDYES ? Path("out") : dir->path();
+        QCOMPARE(QFile::exists(Path("out/brick.bmp")), answer == IDYES);
+        QCOMPARE(QFile::exists(Path("out/lawn.bmp")), answer == IDYES);
+        QCOMPARE(form->ListModel().Item(0).Data->TextureFile,
+                 Ansi(folder + QStringLiteral("/brick.bmp")));
+        QVERIFY(ReadBytes(Path("out/saved.LTD")).find(Ansi(folder + QStringLiteral("/lawn.bmp"))) !=
+                AnsiString::npos);
+        // Saving there again asks nothing more after Yes.
+        ui->Reset();
+        ui->AnswerFileDialog(Ansi(Path("out/again.LTD")));
+        if (answer == IDNO)
+            ui->AnswerMessage(IDNO);
+        form->BitBtnSave->click();
+        QCOMPARE(ui->Messages().size(), size_t(answer == IDYES ? 0 : 1));
+    }
+
+    // However many textures lie elsewhere, the question names each once and
+    // keeps to twenty lines, then says how many more there are.
+    void copyQuestionIsBounded() {
+        AnsiString bytes = TableBytes({});
+        for (int i = 0; i < 25; ++i) {
+            const QString name = QStringLiteral("t%1.bmp").arg(i, 2, 10, QLatin1Char('0'));
+            WriteTexture(dir->filePath(name), QColor(i * 10, 0, 0), 4, 4);
+            const AnsiString line = "\"m\",\"" + name.toStdString() +
+                                    "\",\"1\",\"1.000\",\"0\",\"\",\"\",\"\",\"\",\"\"\r\n";
+            bytes += line + (i == 3 ? line : AnsiString()); // t03.bmp twice
+        }
+        WriteBytes(Path("many.LTD"), bytes);
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("out")));
+        ShowForm();
+        form->LoadTable(Ansi(Path("many.LTD")));
+        QCOMPARE(form->ListModel().RowCount(), 26);
+        ui->AnswerFileDialog(Ansi(Path("out/many.LTD")));
+        ui->AnswerMessage(IDNO);
+        form->BitBtnSave->click();
+        AnsiString expected = Sjis("次のテクスチャ画像は保存先のフォルダにありません。\r"
+                                   "保存先のフォルダにコピーしますか？");
+        for (int i = 0; i < 20; ++i)
+            expected += QStringLiteral("\rt%1.bmp").arg(i, 2, 10, QLatin1Char('0')).toStdString();
+        expected += Sjis("\rほか 5 件");
+        QCOMPARE(ui->Messages().at(0).text, expected);
+    }
+
+    // A copy that fails is reported; its record keeps its path, the others
+    // name their copies, and the table is saved.
+    void failedTextureCopyIsReported() {
+        const QString table = WriteThreeMaterialTable();
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("out")));
+        WriteTexture(Path("brick.bmp"), QColor(180, 60, 40), 256, 256); // 192 KiB
+        ShowForm();
+        form->LoadTable(Ansi(table));
+        ui->AnswerFileDialog(Ansi(Path("out/saved.LTD")));
+        ui->AnswerMessage(IDYES);
+        ui->AnswerMessage(IDOK);
+        {
+            FileSizeLimit full(64 * 1024);
+            if (!full.Active())
+                QSKIP("cannot limit the file size");
+            form->BitBtnSave->click();
+        }
+        QVERIFY(!form->IsModified());
+        QCOMPARE(ui->Messages().size(), size_t(2));
+        QCOMPARE(ui->Messages()[1].title, Sjis("IOエラー"));
+        QCOMPARE(ui->Messages()[1].flags, unsigned(MB_OK | MB_ICONERROR));
+        QCOMPARE(ui->Messages()[1].text,
+                 Sjis("次のテクスチャ画像を保存先のフォルダにコピーできませんでした。\r") +
+                     Ansi(Path("brick.bmp")));
+        QCOMPARE(form->ListModel().Item(0).Data->TextureFile, Ansi(Path("brick.bmp")));
+        QCOMPARE(form->ListModel().Item(1).Data->TextureFile, Ansi(Path("out/lawn.bmp")));
+        QVERIFY(!QFile::exists(Path("out/brick.bmp")));
+        QVERIFY(QFile::exists(Path("out/saved.LTD")));
     }
 
     void closeButtonAsksToSaveUnsavedChanges() {

@@ -463,6 +463,38 @@ private Q_SLOTS:
         QCOMPARE(reread.Count(), 4);
         QCOMPARE(reread.Items(0)->MakerName, Sjis("ソ表工業"));
     }
+
+    // A texture picked in another folder is copied beside the table on Yes, so
+    // the reopened table shows its thumbnail.
+    void textureFromAnotherFolderIsFoundAfterReopening() {
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("elsewhere")));
+        WriteTexture(Path("elsewhere/moss.bmp"), Lawn);
+        OnEditDialog([&](TDlgEditMaterial& d) {
+            ui->AnswerFileDialog(Ansi(Path("elsewhere/moss.png"))); // its .bmp form is taken
+            QTest::mouseClick(d.SpeedButton, Qt::LeftButton);
+            ReplaceText(d.EditMethodName, Utf8("苔"));
+            ClickOk(d);
+        });
+        form->ButtonAdd->click();
+        QCOMPARE(List().RowCount(), 1);
+        QCOMPARE(List().Item(0).Data->TextureFile, Ansi(Path("elsewhere/moss.bmp")));
+
+        ui->AnswerFileDialog(Ansi(Path("garden")));
+        ui->AnswerMessage(IDYES); // copy the texture beside the table
+        form->BitBtnSave->click();
+        QVERIFY(!form->IsModified());
+        QCOMPARE(ui->Messages().back().text,
+                 Sjis("次のテクスチャ画像は保存先のフォルダにありません。\r"
+                      "保存先のフォルダにコピーしますか？\rmoss.bmp"));
+        QVERIFY(QFile::exists(Path("moss.bmp")));
+
+        ui->AnswerMessage(IDYES); // the list is not empty
+        ui->AnswerFileDialog(Ansi(Path("garden.LTD")));
+        form->BitBtnLoad->click();
+        QCOMPARE(List().RowCount(), 1);
+        QCOMPARE(List().Item(0).Data->TextureFile, Ansi(Path("moss.bmp")));
+        QCOMPARE(ThumbnailColor(0), Lawn);
+    }
 };
 
 QTEST_MAIN(TestRowCommands)

@@ -1,6 +1,7 @@
 // data: the material table, its .LTD reader and its writer.
 #include "../text/FileFixtures.h"
 #include "ScriptedUi.h"
+#include "data/TextureCopies.h"
 #include "data/TextureDataTable.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/NumberText.h"
@@ -107,6 +108,9 @@ private Q_SLOTS:
     void loneTrailingLeadByteIsLeftOut();
     void saveToFullDisk();
     void killedSavesLeaveNoTemporaries();
+    void texturesOutsideTheTableFolder();
+    void texturesCopiedBesideTheTable();
+    void failedTextureCopyKeepsThePath();
 };
 
 // ---------------------------------------------------------------- the table
@@ -675,6 +679,123 @@ void TestData::killedSavesLeaveNoTemporaries() {
     const TTextureInfo record = Sample("c");
     QVERIFY(WriteTextureTable(AnsiPath(path), {&record}));
     QCOMPARE(SaveTemporariesIn(dir.path()), QStringList());
+}
+
+namespace {
+
+TTextureInfo WithTexture(const QString& path) {
+    TTextureInfo record = Sample("m");
+    record.TextureFile = AnsiPath(path);
+    return record;
+}
+
+} // namespace
+
+void TestData::texturesOutsideTheTableFolder() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("other")));
+    const QString table = dir.filePath(QStringLiteral("t.LTD"));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("here.bmp")), "here"));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("other/Far.BMP")), "far"));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("other/near.bmp")), "near"));
+    const TTextureInfo here = WithTexture(dir.filePath(QStringLiteral("here.bmp")));
+    const TTextureInfo hereByAnotherPath =
+        WithTexture(dir.filePath(QStringLiteral("other/../here.bmp")));
+    const TTextureInfo far = WithTexture(dir.filePath(QStringLiteral("other/far.bmp")));
+    const TTextureInfo farAgain = WithTexture(dir.filePath(QStringLiteral("other/Far.BMP")));
+    const TTextureInfo near = WithTexture(dir.filePath(QStringLiteral("other/near.bmp")));
+    const TTextureInfo missing = WithTexture(dir.filePath(QStringLiteral("other/none.bmp")));
+    const std::vector<const TTextureInfo*> records{&here, &far,      &missing,
+                                                   &near, &farAgain, &hereByAnotherPath};
+    const std::vector<AnsiString> outside = TexturesOutsideTableFolder(records, AnsiPath(table));
+    QCOMPARE(outside.size(), std::size_t(2));
+    QCOMPARE(Q(outside[0]), Q(AnsiPath(dir.filePath(QStringLiteral("other/Far.BMP")))));
+    QCOMPARE(Q(outside[1]), Q(AnsiPath(dir.filePath(QStringLiteral("other/near.bmp")))));
+    // Saved into the other folder, the first texture lies outside it.
+    const std::vector<AnsiString> fromOther =
+        TexturesOutsideTableFolder(records, AnsiPath(dir.filePath(QStringLiteral("other/t.LTD"))));
+    QCOMPARE(fromOther.size(), std::size_t(1));
+    QCOMPARE(Q(fromOther[0]), Q(AnsiPath(dir.filePath(QStringLiteral("here.bmp")))));
+    // Nothing is offered for a folder that does not exist.
+    QVERIFY(TexturesOutsideTableFolder(records, AnsiPath(dir.filePath(QStringLiteral("no/t.LTD"))))
+                .empty());
+}
+
+// Copies take the texture's name; a file of that name with the same bytes is
+// used, a different one is never replaced.
+void TestData::texturesCopiedBesideTheTable() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("b")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("table")));
+    const auto path = [&dir](const char* name) {
+        return dir.filePath(QString::fromUtf8(name));
+    };
+    QVERIFY(WriteBytes(path("a/brick.bmp"), "brick of a"));
+    QVERIFY(WriteBytes(path("b/brick.bmp"), "brick of b"));
+    QVERIFY(WriteBytes(path("a/lawn.bmp"), "lawn"));
+    QVERIFY(WriteBytes(path("a/stone"), "stone"));
+    QVERIFY(WriteBytes(path("table/lawn.bmp"), "lawn"));
+    QVERIFY(WriteBytes(path("table/brick_2.bmp"), "another brick"));
+    TTextureInfo brickA = WithTexture(path("a/brick.bmp"));
+    TTextureInfo brickB = WithTexture(path("b/brick.bmp"));
+    TTextureInfo brickAAgain = WithTexture(path("a/brick.bmp"));
+    TTextureInfo lawn = WithTexture(path("a/lawn.bmp"));
+    TTextureInfo stone = WithTexture(path("a/stone"));
+    TTextureInfo missing = WithTexture(path("a/none.bmp"));
+    TTextureInfo inside = WithTexture(path("table/lawn.bmp"));
+    const std::vector<TTextureInfo*> records{&brickA, &brickB,  &brickAAgain, &lawn,
+                                             &stone,  &missing, &inside};
+    QVERIFY(CopyTexturesBesideTable(records, AnsiPath(path("table/t.LTD"))).empty());
+
+    QCOMPARE(Q(brickA.TextureFile), Q(AnsiPath(path("table/brick.bmp"))));
+    QCOMPARE(Q(brickAAgain.TextureFile), Q(AnsiPath(path("table/brick.bmp"))));
+    QCOMPARE(Q(brickB.TextureFile), Q(AnsiPath(path("table/brick_3.bmp"))));
+    QCOMPARE(Q(lawn.TextureFile), Q(AnsiPath(path("table/lawn.bmp"))));
+    QCOMPARE(Q(stone.TextureFile), Q(AnsiPath(path("table/stone"))));
+    QCOMPARE(Q(missing.TextureFile), Q(AnsiPath(path("a/none.bmp"))));
+    QCOMPARE(Q(inside.TextureFile), Q(AnsiPath(path("table/lawn.bmp"))));
+    QCOMPARE(ReadBytes(path("table/brick.bmp")), QByteArray("brick of a"));
+    QCOMPARE(ReadBytes(path("table/brick_2.bmp")), QByteArray("another brick"));
+    QCOMPARE(ReadBytes(path("table/brick_3.bmp")), QByteArray("brick of b"));
+    QCOMPARE(ReadBytes(path("table/stone")), QByteArray("stone"));
+    QCOMPARE(FilesIn(path("table")),
+             (QStringList{QStringLiteral("brick.bmp"), QStringLiteral("brick_2.bmp"),
+                          QStringLiteral("brick_3.bmp"), QStringLiteral("lawn.bmp"),
+                          QStringLiteral("stone")}));
+    // A second save finds the copies in place and copies nothing more.
+    TTextureInfo again = WithTexture(path("b/brick.bmp"));
+    QVERIFY(CopyTexturesBesideTable({&again}, AnsiPath(path("table/t.LTD"))).empty());
+    QCOMPARE(Q(again.TextureFile), Q(AnsiPath(path("table/brick_3.bmp"))));
+    QCOMPARE(FilesIn(path("table")).size(), 5);
+}
+
+// A copy that fails (a full disk) is returned, leaves nothing behind, and its
+// record keeps its path.
+void TestData::failedTextureCopyKeepsThePath() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("table")));
+    const QString big = dir.filePath(QStringLiteral("a/big.bmp"));
+    QVERIFY(WriteBytes(big, QByteArray(256 * 1024, 'x')));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("a/small.bmp")), "small"));
+    TTextureInfo bigRecord = WithTexture(big);
+    TTextureInfo smallRecord = WithTexture(dir.filePath(QStringLiteral("a/small.bmp")));
+    std::vector<AnsiString> failed;
+    {
+        FileSizeLimit full(64 * 1024);
+        if (!full.Active())
+            QSKIP("cannot limit the file size");
+        failed = CopyTexturesBesideTable({&bigRecord, &smallRecord},
+                                         AnsiPath(dir.filePath(QStringLiteral("table/t.LTD"))));
+    }
+    QCOMPARE(failed.size(), std::size_t(1));
+    QCOMPARE(Q(failed[0]), Q(AnsiPath(big)));
+    QCOMPARE(Q(bigRecord.TextureFile), Q(AnsiPath(big)));
+    QCOMPARE(Q(smallRecord.TextureFile),
+             Q(AnsiPath(dir.filePath(QStringLiteral("table/small.bmp")))));
+    QCOMPARE(FilesIn(dir.filePath(QStringLiteral("table"))),
+             QStringList{QStringLiteral("small.bmp")});
 }
 
 QTEST_GUILESS_MAIN(TestData)

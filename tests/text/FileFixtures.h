@@ -1,5 +1,6 @@
 #pragma once
 // Helpers for tests that build files from explicit bytes and make writes fail.
+#include "FileSizeLimit.h"
 #include "platform/text/AnsiString.h"
 #include "platform/text/FileNames.h"
 
@@ -9,9 +10,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 // The bytes of a literal, embedded NUL bytes included.
@@ -73,29 +72,3 @@ inline bool AgeFile(const QString& path, int seconds) {
 inline bool RunningAsRoot() {
     return ::geteuid() == 0;
 }
-
-// A disk that fills up after `bytes` bytes of any file this process writes:
-// RLIMIT_FSIZE with SIGXFSZ ignored makes write() fail with EFBIG, as a full
-// disk makes it fail with ENOSPC. Restored when it goes out of scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        active = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Active() const { return active; }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
-    bool active = false;
-};
