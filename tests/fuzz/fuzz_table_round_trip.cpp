@@ -17,12 +17,20 @@ namespace {
 
 const char* const OldBytes = "the file that was there\r\n";
 
-std::string Folder() {
+// A folder of this run's own, removed at exit.
+char FolderName[] = "/tmp/sorvane-fuzz-XXXXXX";
+
+void RemoveFolder() {
+    std::remove((std::string(FolderName) + "/t.LTD").c_str());
+    std::remove(FolderName);
+}
+
+const std::string& Folder() {
     static const std::string folder = [] {
-        char name[] = "/tmp/sorvane-fuzz-XXXXXX";
-        if (::mkdtemp(name) == nullptr)
+        if (::mkdtemp(FolderName) == nullptr)
             std::abort();
-        return std::string(name);
+        std::atexit(RemoveFolder);
+        return std::string(FolderName);
     }();
     return folder;
 }
