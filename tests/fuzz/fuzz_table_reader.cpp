@@ -1,5 +1,5 @@
 // The table reader on any bytes: it returns one of its codes and never
-// crashes, hangs or leaks; a table read with 0 gives ten fields per record.
+// crashes, hangs or leaks; every texture is looked for beside the table file.
 #include "FuzzFile.h"
 #include "data/TextureDataTable.h"
 #include "platform/text/NumberText.h"
