@@ -111,7 +111,11 @@ private Q_SLOTS:
     void questionIsAnsweredOnlyByItsButtons() {
         QFETCH(QString, how);
         bool openAfterEscape = false, openAfterCloseBox = false, openAfterClose = false;
+        bool answered = false;
         WhenModalShown<QMessageBox>([&](QMessageBox& box) {
+            // Keys reach the box, and its mnemonics work, once it is the active window.
+            if (!QTest::qWaitForWindowActive(&box))
+                qWarning("the question did not become active");
             QTest::keyClick(&box, Qt::Key_Escape);
             openAfterEscape = box.isVisible();
             box.windowHandle()->close();
@@ -137,9 +141,14 @@ private Q_SLOTS:
                 QTest::keyClick(yes, Qt::Key_Space);
             } else
                 QTest::keyClick(&box, Qt::Key_Return);
+            // A mnemonic clicks its button as an animated click, a moment later.
+            answered = QTest::qWaitFor([&box] { return !box.isVisible(); }, 3000);
+            if (!answered)
+                box.done(0); // the test fails below instead of waiting for ever
         });
         const int answer = MessageBox(Sjis("保存されていません。保存しますか？"), Sjis("確認"),
                                       MB_YESNO | MB_ICONQUESTION);
+        QVERIFY(answered);
         QVERIFY(openAfterEscape);
         QVERIFY(openAfterCloseBox);
         QVERIFY(openAfterClose);
