@@ -1,49 +1,37 @@
 #include "TextureCopyQuestion.h"
 
 #include "data/TextureCopies.h"
+#include "dialogs/TexturePicture.h"
 #include "platform/text/FileNames.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
 
-// The names of `files` without their folders, each once.
-std::vector<AnsiString> DistinctNames(const std::vector<AnsiString>& files) {
+// The names of `files` without their folders.
+std::vector<AnsiString> Names(const std::vector<AnsiString>& files) {
     std::vector<AnsiString> names;
-    for (const AnsiString& file : files) {
-        const AnsiString name = ExtractFileName(file);
-        if (std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
-    }
+    for (const AnsiString& file : files)
+        names.push_back(ExtractFileName(file));
     return names;
 }
 
 bool AskToCopy(const std::vector<AnsiString>& textures) {
     const AnsiString question = AnsiText("次のテクスチャ画像は保存先のフォルダにありません。\r"
                                          "保存先のフォルダにコピーしますか？") +
-                                BoundedLines(DistinctNames(textures));
+                                ListedOnce(Names(textures));
     return MessageBox(question, AnsiText("確認"), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void ReportFailedCopies(const std::vector<AnsiString>& textures) {
     MessageBox(AnsiText("次のテクスチャ画像を保存先のフォルダにコピーできませんでした。") +
-                   BoundedLines(textures),
+                   ListedOnce(textures),
                AnsiText("IOエラー"), MB_OK | MB_ICONERROR);
 }
 
 } // namespace
-
-AnsiString BoundedLines(const std::vector<AnsiString>& lines, std::size_t shown) {
-    AnsiString text;
-    for (std::size_t i = 0; i < lines.size() && i < shown; ++i)
-        text += '\r' + lines[i];
-    if (lines.size() > shown)
-        text += AnsiText("\rほか ") + std::to_string(lines.size() - shown) + AnsiText(" 件");
-    return text;
-}
 
 void OfferToCopyTexturesBesideTable(const std::vector<TTextureInfo*>& records,
                                     const AnsiString& tableFile) {

@@ -12,7 +12,3 @@
 // it was.
 void OfferToCopyTexturesBesideTable(const std::vector<TTextureInfo*>& records,
                                     const AnsiString& tableFile);
-
-// "\r" and each line, at most `shown` of them, then "\rほか N 件" for the rest:
-// a message that fits on the screen however many lines there are.
-AnsiString BoundedLines(const std::vector<AnsiString>& lines, std::size_t shown = 20);

@@ -25,15 +25,19 @@ std::vector<AnsiString> EachOnce(const std::vector<AnsiString>& files) {
 
 } // namespace
 
-AnsiString UnreadableTexturesMessage(const std::vector<AnsiString>& files) {
-    AnsiString text = AnsiText("次のテクスチャ画像を読み込めませんでした。");
+AnsiString ListedOnce(const std::vector<AnsiString>& files) {
     const std::vector<AnsiString> distinct = EachOnce(files);
     const std::size_t listed = std::min(distinct.size(), MaxListedTextures);
+    AnsiString text;
     for (std::size_t i = 0; i < listed; ++i)
         text += '\r' + distinct[i];
     if (distinct.size() > listed)
         text += AnsiText("\rほか ") + std::to_string(distinct.size() - listed) + AnsiText(" 件");
     return text;
+}
+
+AnsiString UnreadableTexturesMessage(const std::vector<AnsiString>& files) {
+    return AnsiText("次のテクスチャ画像を読み込めませんでした。") + ListedOnce(files);
 }
 
 std::optional<QImage> LoadTexturePicture(const AnsiString& path, bool* exists) {

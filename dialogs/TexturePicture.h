@@ -14,6 +14,9 @@ AnsiString UnreadableTexturesTitle();
 // are counted on a last line ("ほか 5 件"), so the box fits on the screen.
 inline constexpr std::size_t MaxListedTextures = 20;
 AnsiString UnreadableTexturesMessage(const std::vector<AnsiString>& files);
+// The lines of such a list: "\r" and each of `files` once, at most
+// MaxListedTextures of them, then "\rほか N 件" for the rest.
+AnsiString ListedOnce(const std::vector<AnsiString>& files);
 
 // Loads the picture of `path`; where it does not exist under its exact name,
 // a name differing only in ASCII case is used. nullopt when there is no such
