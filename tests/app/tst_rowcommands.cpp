@@ -493,6 +493,7 @@ private Q_SLOTS:
         form->BitBtnLoad->click();
         QCOMPARE(List().RowCount(), 1);
         QCOMPARE(List().Item(0).Data->TextureFile, Ansi(Path("moss.bmp")));
+        QVERIFY(WaitForThumbnails(*form));
         QCOMPARE(ThumbnailColor(0), Lawn);
     }
 };
