@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSessionManager>
@@ -182,9 +183,12 @@ void TMainForm::CreateControls() {
     Thumbnails = new TThumbnailFill(ImageList, this);
     for (int column = 0; column < TMaterialListModel::ColumnCount; ++column)
         ListView->setColumnWidth(column, TMaterialListModel::ColumnWidth(column));
+    FindBar = new TFindBar(*ListItems, *ListView, Panel3);
     auto* listLayout = new QVBoxLayout(Panel3);
     listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
     listLayout->addWidget(ListView);
+    listLayout->addWidget(FindBar);
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
@@ -207,6 +211,14 @@ void TMainForm::CreateControls() {
     resize(784, 561);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(400, 300));
+
+    History = new QUndoStack(this);
+    ListCommands = new TListCommands(*this, *History);
+    RowTarget = std::make_unique<TRowCommandTarget>(
+        TRowCommandTarget{*ListItems, ImageList, [this](int row) {
+                              ShowChangedRow(row);
+                          }});
+    ListView->setContextMenuPolicy(Qt::CustomContextMenu);
 
     OpenDialog.kind = FileDialogRequest::Kind::Open;
     OpenDialog.filter = AnsiText(TableFileFilter);
@@ -232,6 +244,21 @@ void TMainForm::ConnectHandlers() {
     connect(Thumbnails, &TThumbnailFill::Finished, this, &TMainForm::ReportUnreadableTextures);
     connect(ListView->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TMainForm::PrioritizeRowsInView);
+    connect(ListView, &QWidget::customContextMenuRequested, this, &TMainForm::ListViewContextMenu);
+    connect(History, &QUndoStack::cleanChanged, this, &TMainForm::UpdateModified);
+    connect(History, &QUndoStack::indexChanged, this, &TMainForm::UpdateModified);
+    connect(ListCommands->Find, &QAction::triggered, FindBar, &TFindBar::Open);
+    connect(ListCommands->FindNext, &QAction::triggered, FindBar, &TFindBar::FindNext);
+    connect(ListCommands->FindPrevious, &QAction::triggered, FindBar, &TFindBar::FindPrevious);
+    connect(ListCommands->MoveUp, &QAction::triggered, this, &TMainForm::MoveRowUp);
+    connect(ListCommands->MoveDown, &QAction::triggered, this, &TMainForm::MoveRowDown);
+    connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TMainForm::UpdateMoveCommands);
+    connect(ListItems, &QAbstractItemModel::rowsInserted, this, &TMainForm::UpdateMoveCommands);
+    connect(ListItems, &QAbstractItemModel::rowsRemoved, this, &TMainForm::UpdateMoveCommands);
+    connect(ListItems, &QAbstractItemModel::rowsMoved, this, &TMainForm::UpdateMoveCommands);
+    connect(ListItems, &QAbstractItemModel::modelReset, this, &TMainForm::UpdateMoveCommands);
+    UpdateMoveCommands();
 }
 
 void TMainForm::SetCaption(const AnsiString& caption) {
@@ -244,6 +271,7 @@ void TMainForm::FormCreate() {
     CloseRequested = false;
     TextureTable = std::make_unique<TTextureDataTable>();
     Modified = false;
+    UnsavedBase = false;
     const TRegIniFile settings;
     DataFolder =
         settings.ReadString(SettingsSection, SettingsDataFolder).value_or(ProgramDataFolder());
@@ -256,7 +284,8 @@ void TMainForm::FormDestroy() {
     // must no longer reach this half-destroyed window.
     ListView->verticalScrollBar()->disconnect(this);
     Thumbnails->Cancel();
-    // Rows refer to the table's records: they go first.
+    // Rows, also those kept by the history, refer to the table's records: they go first.
+    History->clear();
     ListItems->Clear();
     TextureTable.reset();
     TRegIniFile settings;
@@ -276,7 +305,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
     if (CommandLine.size() != 1 || CommandLine.front().empty())
         return;
-    Modified = true;
+    MarkUnsaved();
     const std::optional<AnsiString> argument = FromNativePath(CommandLine.front());
     if (!argument) {
         // A name code page 932 cannot hold is never mangled into another name:
@@ -352,10 +381,11 @@ void TMainForm::BitBtnNewClick() {
     if (!ConfirmDiscard("新規作成します。\r編集中のデータはクリアされます。\rよろしいですか？"))
         return;
     Thumbnails->Cancel();
+    StartHistory();
     ListItems->Clear();
     TextureTable->Clear();
     SetCaption(NewTableCaption());
-    Modified = true;
+    MarkUnsaved();
 }
 
 void TMainForm::BitBtnLoadClick() {
@@ -376,7 +406,7 @@ void TMainForm::BitBtnDefaultClick() {
     if (!ConfirmDiscard("初期値を設定します。\r編集中のデータはクリアされます。\rよろしいですか？"))
         return;
     LoadTable(SampleTablePath());
-    Modified = true;
+    MarkUnsaved();
 }
 
 void TMainForm::BitBtnSaveClick() {
@@ -414,7 +444,7 @@ void TMainForm::BitBtnSaveClick() {
         return;
     }
     SetCaption(FileCaption(target));
-    Modified = false;
+    MarkSaved();
 }
 
 void TMainForm::OKBitBtnClick() {
@@ -442,6 +472,7 @@ void TMainForm::LoadTable(const AnsiString& FileName) {
         return;
     }
     // The rows and their texts are there at once; their thumbnails follow from worker threads.
+    StartHistory(); // its rows and images belong to the table that goes now
     ImageList.Clear();
     std::vector<TListItem> rows(static_cast<size_t>(table->Count()));
     for (int i = 0; i < table->Count(); ++i) {
@@ -512,26 +543,28 @@ bool TMainForm::EditRecord(TTextureInfo& record) {
     return dialog->Execute(record);
 }
 
-void TMainForm::AppendRow(std::unique_ptr<TTextureInfo> record) {
+void TMainForm::AppendRow(std::unique_ptr<TTextureInfo> record, const QString& stepText) {
     std::vector<AnsiString> unreadable;
     TListItem row;
     row.ImageIndex = ImageList.Add(Thumbnail(record->TextureFile, unreadable));
     row.SubItems = RowTexts(*record);
     row.Data = record.get();
     row.Owned = std::move(record);
-    ListItems->Append(std::move(row));
+    History->push(
+        new TInsertRowCommand(*RowTarget, ListItems->RowCount(), std::move(row), stepText));
     // In a long table the new row is brought into view; selection and focus stay.
     ListView->ScrollToRow(ListItems->RowCount() - 1);
     SetRowButtonsEnabled(true);
-    Modified = true;
     ReportUnreadableTextures(unreadable);
 }
 
 void TMainForm::ButtonAddClick() {
     auto record = std::make_unique<TTextureInfo>();
     record->RealSize = 1.0;
-    if (EditRecord(*record))
-        AppendRow(std::move(record));
+    if (EditRecord(*record)) {
+        const QString stepText = AddStepText(*record);
+        AppendRow(std::move(record), stepText);
+    }
 }
 
 void TMainForm::ButtonCopyClick() {
@@ -539,8 +572,10 @@ void TMainForm::ButtonCopyClick() {
     if (selected < 0)
         return;
     auto record = std::make_unique<TTextureInfo>(*ListItems->Item(selected).Data);
-    if (EditRecord(*record))
-        AppendRow(std::move(record));
+    if (EditRecord(*record)) {
+        const QString stepText = CopyStepText(*record);
+        AppendRow(std::move(record), stepText);
+    }
 }
 
 void TMainForm::ButtonEditClick() {
@@ -548,13 +583,16 @@ void TMainForm::ButtonEditClick() {
     if (selected < 0)
         return;
     const TListItem& row = ListItems->Item(selected);
+    TTextureInfo before = *row.Data;
     if (EditRecord(*row.Data)) {
+        const QPixmap* shown = ImageList.Image(row.ImageIndex);
+        const QPixmap beforeImage = shown ? *shown : QPixmap();
         std::vector<AnsiString> unreadable;
         Thumbnails->Forget(row.ImageIndex);
         ImageList.Replace(row.ImageIndex, Thumbnail(row.Data->TextureFile, unreadable));
         ListItems->ImageChanged(selected);
         ListItems->RecordChanged(selected);
-        Modified = true;
+        History->push(new TEditRowCommand(*RowTarget, selected, std::move(before), beforeImage));
         ReportUnreadableTextures(unreadable);
     }
     ListView->SelectRow(selected);
@@ -567,14 +605,9 @@ void TMainForm::ButtonDelClick() {
         return;
     const AnsiString question = AnsiText("工法名：") + ListItems->Item(selected).Data->MethodName +
                                 AnsiText("を削除します\rよろしいですか？");
-    if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        ListItems->Remove(selected);
-        if (!ListIsEmpty()) {
-            ListView->SelectRow(std::min(selected, ListItems->RowCount() - 1));
-            ListView->setFocus();
-        }
-        Modified = true;
-    }
+    // The step takes the row out and selects the one in its place.
+    if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        History->push(new TDeleteRowCommand(*RowTarget, selected));
     if (ListIsEmpty())
         SetRowButtonsEnabled(false);
 }
@@ -585,4 +618,73 @@ void TMainForm::ListViewClick() {
 
 void TMainForm::ListViewDblClick() {
     ButtonEditClick();
+}
+
+// ---- History, find and row moves ---------------------------------------------
+
+void TMainForm::StartHistory() {
+    // The state the new history starts from is clean exactly when the table was.
+    UnsavedBase = Modified;
+    History->clear();
+    UpdateModified();
+}
+
+void TMainForm::MarkUnsaved() {
+    UnsavedBase = true;
+    UpdateModified();
+}
+
+void TMainForm::MarkSaved() {
+    UnsavedBase = false;
+    History->setClean();
+    UpdateModified();
+}
+
+void TMainForm::UpdateModified() {
+    Modified = UnsavedBase || !History->isClean();
+}
+
+void TMainForm::ShowChangedRow(int row) {
+    if (row < 0) {
+        SetRowButtonsEnabled(false);
+        return;
+    }
+    SetRowButtonsEnabled(true);
+    ListView->SelectRow(row);
+    ListView->scrollTo(ListItems->index(row, 0));
+    ListView->setFocus();
+}
+
+void TMainForm::MoveSelectedRow(int step) {
+    const int selected = ListView->SelectedRow();
+    const int target = selected + step;
+    if (selected < 0 || target < 0 || target >= ListItems->RowCount())
+        return;
+    History->push(new TMoveRowCommand(*RowTarget, selected, target));
+}
+
+void TMainForm::MoveRowUp() {
+    MoveSelectedRow(-1);
+}
+
+void TMainForm::MoveRowDown() {
+    MoveSelectedRow(1);
+}
+
+void TMainForm::UpdateMoveCommands() {
+    const int selected = ListView->SelectedRow();
+    ListCommands->MoveUp->setEnabled(selected > 0);
+    ListCommands->MoveDown->setEnabled(selected >= 0 && selected + 1 < ListItems->RowCount());
+}
+
+void TMainForm::FillListContextMenu(QMenu& menu) {
+    UpdateMoveCommands();
+    ListCommands->FillMenu(menu);
+}
+
+void TMainForm::ListViewContextMenu(const QPoint& position) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    FillListContextMenu(*menu);
+    menu->popup(ListView->viewport()->mapToGlobal(position));
 }

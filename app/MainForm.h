@@ -1,15 +1,19 @@
 #pragma once
 // The main window: the material list with its thumbnails, the document
 // commands (new, open, initial values, save, close) and the row commands
-// (add, edit, delete, copy).
+// (add, edit, delete, copy), with their undo history; find and row moves.
 #include "Buttons.h"
+#include "FindBar.h"
+#include "ListCommands.h"
 #include "MaterialList.h"
 #include "ThumbnailFill.h"
+#include "UndoCommands.h"
 #include "data/TextureDataTable.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFrame>
 #include <QSessionManager>
+#include <QUndoStack>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -43,6 +47,12 @@ public:
     FileDialogRequest OpenDialog;
     FileDialogRequest SaveDialog;
 
+    // Commands without a button: the undo history of the rows, the find bar
+    // under the list (hidden at rest) and the actions of the list's context menu.
+    QUndoStack* History;
+    TFindBar* FindBar;
+    TListCommands* ListCommands;
+
     // State, readable for tests and callers.
     bool IsModified() const { return Modified; }
     bool IsCloseRequested() const { return CloseRequested; }
@@ -68,12 +78,18 @@ public Q_SLOTS:
     void ButtonCopyClick();
     void ListViewClick();
     void ListViewDblClick();
+    void ListViewContextMenu(const QPoint& position);
+    // Moves the selected row one place up or down (nothing at the ends).
+    void MoveRowUp();
+    void MoveRowDown();
 
 public:
     void LoadTable(const AnsiString& FileName);
     // The desktop session is ending: asks the save question when interaction is
     // allowed; false when the user kept the session (a save that did not complete).
     bool SessionMayEnd(bool interactionAllowed);
+    // The list's context menu: every command of ListCommands, in groups.
+    void FillListContextMenu(QMenu& menu);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -95,7 +111,7 @@ private:
     bool ConfirmDiscard(const char* question);
     // Runs the edit dialog on `record`; true when the user confirmed it.
     bool EditRecord(TTextureInfo& record);
-    void AppendRow(std::unique_ptr<TTextureInfo> record);
+    void AppendRow(std::unique_ptr<TTextureInfo> record, const QString& stepText);
     // The thumbnail of a texture, made at once; a file that exists but is no picture gets the
     // shared placeholder and is noted in `unreadable`.
     QPixmap Thumbnail(const AnsiString& TextureFile, std::vector<AnsiString>& unreadable);
@@ -103,13 +119,26 @@ private:
     void PrioritizeRowsInView();
     void ReportUnreadableTextures(const std::vector<AnsiString>& files);
     void SetRowButtonsEnabled(bool enabled);
+    // `Modified` is true while the rows differ from the clean state of the
+    // history (the one last saved or loaded), or while that state itself has
+    // never been saved (after New, initial values, a command-line argument).
+    void MarkUnsaved();
+    void MarkSaved();
+    void UpdateModified();
+    void StartHistory();
+    // Selects and shows the row an undo or redo touched (-1: the list emptied).
+    void ShowChangedRow(int row);
+    void MoveSelectedRow(int step);
+    void UpdateMoveCommands();
 
     bool CloseRequested = false;
     bool Modified = false;
+    bool UnsavedBase = false;
     bool Shown = false;
     std::unique_ptr<TTextureDataTable> TextureTable;
     AnsiString DataFolder;
     TMaterialListModel* ListItems = nullptr;
     TThumbnailFill* Thumbnails = nullptr;
+    std::unique_ptr<TRowCommandTarget> RowTarget;
     std::vector<std::string> CommandLine;
 };

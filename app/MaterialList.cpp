@@ -1,11 +1,14 @@
 #include "MaterialList.h"
 
+#include "TextFolding.h"
 #include "Thumbnail.h"
 #include "platform/ui/QtText.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -15,11 +18,13 @@ namespace {
 class SelectionOnlyWithFocusDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // While the find bar is used, the selection shows without the focus too.
+    bool shownWithoutFocus = false;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (!(option->state & QStyle::State_Active))
+        if (!shownWithoutFocus && !(option->state & QStyle::State_Active))
             option->state &= ~QStyle::State_Selected;
     }
 };
@@ -71,19 +76,53 @@ const QPixmap* TImageList::Image(int index) const {
 TMaterialListModel::TMaterialListModel(const TImageList& imageList, QObject* parent)
     : QAbstractTableModel(parent), images(imageList) {}
 
+void TMaterialListModel::MakeSearchText(TListItem& item) {
+    // A line break never occurs in a value, so no match spans two columns.
+    QString joined;
+    for (const AnsiString& text : item.SubItems) {
+        if (!joined.isEmpty())
+            joined += QLatin1Char('\n');
+        joined += ToQString(text);
+    }
+    item.SearchText = FoldForSearch(joined);
+}
+
 void TMaterialListModel::Append(TListItem item) {
-    const int row = RowCount();
+    Insert(RowCount(), std::move(item));
+}
+
+void TMaterialListModel::Insert(int row, TListItem item) {
+    row = std::clamp(row, 0, RowCount());
+    MakeSearchText(item);
     beginInsertRows({}, row, row);
-    items.push_back(std::move(item));
+    items.insert(items.begin() + row, std::move(item));
     endInsertRows();
 }
 
 void TMaterialListModel::Remove(int row) {
+    Take(row);
+}
+
+TListItem TMaterialListModel::Take(int row) {
     if (row < 0 || row >= RowCount())
-        return;
+        return {};
     beginRemoveRows({}, row, row);
+    TListItem item = std::move(items[static_cast<size_t>(row)]);
     items.erase(items.begin() + row);
     endRemoveRows();
+    return item;
+}
+
+void TMaterialListModel::Move(int from, int to) {
+    if (from < 0 || from >= RowCount() || to < 0 || to >= RowCount() || from == to)
+        return;
+    // The model's destination is the row before which the moved row lands,
+    // counted before the move.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    TListItem item = std::move(items[static_cast<size_t>(from)]);
+    items.erase(items.begin() + from);
+    items.insert(items.begin() + to, std::move(item));
+    endMoveRows();
 }
 
 void TMaterialListModel::Clear() {
@@ -91,6 +130,8 @@ void TMaterialListModel::Clear() {
 }
 
 void TMaterialListModel::Reset(std::vector<TListItem> rows) {
+    for (TListItem& item : rows)
+        MakeSearchText(item);
     beginResetModel();
     items = std::move(rows);
     endResetModel();
@@ -99,6 +140,7 @@ void TMaterialListModel::Reset(std::vector<TListItem> rows) {
 void TMaterialListModel::RecordChanged(int row) {
     TListItem& item = items.at(static_cast<size_t>(row));
     item.SubItems = RowTexts(*item.Data);
+    MakeSearchText(item);
     Q_EMIT dataChanged(index(row, ColumnMethodName), index(row, ColumnCount - 1));
 }
 
@@ -178,9 +220,27 @@ TListView::TListView(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setStretchLastSection(false);
     // The selection is shown only while the list has the focus.
     setItemDelegate(new SelectionOnlyWithFocusDelegate(this));
-    QPalette shades = palette();
-    shades.setColor(QPalette::Inactive, QPalette::Highlight, shades.color(QPalette::Base));
-    shades.setColor(QPalette::Inactive, QPalette::HighlightedText, shades.color(QPalette::Text));
+    FocusOnlySelection = palette();
+    FocusOnlySelection.setColor(QPalette::Inactive, QPalette::Highlight,
+                                FocusOnlySelection.color(QPalette::Base));
+    FocusOnlySelection.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                                FocusOnlySelection.color(QPalette::Text));
+    setPalette(FocusOnlySelection);
+}
+
+void TListView::ShowSelectionWithoutFocus(bool shown) {
+    if (auto* delegate = dynamic_cast<SelectionOnlyWithFocusDelegate*>(itemDelegate()))
+        delegate->shownWithoutFocus = shown;
+    viewport()->update();
+    if (!shown) {
+        setPalette(FocusOnlySelection);
+        return;
+    }
+    QPalette shades = FocusOnlySelection;
+    shades.setColor(QPalette::Inactive, QPalette::Highlight,
+                    shades.color(QPalette::Active, QPalette::Highlight));
+    shades.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                    shades.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(shades);
 }
 
@@ -217,6 +277,17 @@ void TListView::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         Q_EMIT Clicked();
+}
+
+void TListView::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Up and Ctrl+Down move rows (the window's shortcuts); where no row can
+    // move they do nothing, rather than moving the selection.
+    if (event->modifiers() == Qt::ControlModifier &&
+        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void TListView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -43,6 +43,8 @@ struct TListItem {
     std::unique_ptr<TTextureInfo> Owned;
     int ImageIndex = -1;
     TRowTexts SubItems;
+    // The row's texts joined and folded for search; the model keeps it current.
+    QString SearchText;
 };
 
 class TMaterialListModel : public QAbstractTableModel {
@@ -66,7 +68,13 @@ public:
     const TListItem& Item(int row) const { return items.at(static_cast<size_t>(row)); }
 
     void Append(TListItem item);
+    // Puts `item` at `row` (0 to RowCount()); the rows from there move down.
+    void Insert(int row, TListItem item);
     void Remove(int row);
+    // Takes the row out of the list and gives it, with the record it owns.
+    TListItem Take(int row);
+    // Moves one row so that it ends up at `to`; the rows between close up.
+    void Move(int from, int to);
     void Clear();
     // Replaces all rows at once.
     void Reset(std::vector<TListItem> rows);
@@ -85,6 +93,8 @@ public:
     static int ColumnWidth(int column);
 
 private:
+    static void MakeSearchText(TListItem& item);
+
     const TImageList& images;
     std::vector<TListItem> items;
 };
@@ -101,6 +111,9 @@ public:
     void SelectRow(int row);
     // Scrolls `row` into view, also just after it was added.
     void ScrollToRow(int row);
+    // While true, the selected row is shown even when another control (the
+    // find bar) has the keyboard focus.
+    void ShowSelectionWithoutFocus(bool shown);
 
 Q_SIGNALS:
     void Clicked();
@@ -110,4 +123,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPalette FocusOnlySelection;
 };

@@ -1,6 +1,7 @@
 // Row commands of the main window (add, edit, copy, delete, clicks in the
 // list) driven through the real edit dialog, and a whole editing session.
 #include "AppFixtures.h"
+#include "EditDialogScript.h"
 #include "ScriptedUi.h"
 #include "app/MainForm.h"
 #include "controls/DecEditIF.h"
@@ -26,53 +27,6 @@ const QColor Brick(180, 60, 40);
 const QColor Lawn(40, 160, 40);
 const QColor Granite(120, 120, 130);
 const QColor Gravel(200, 190, 150);
-
-// Runs `action` on the edit dialog as soon as it is shown modally. Gives up
-// (and the test fails on the missing effect) when no dialog appears.
-void OnEditDialog(std::function<void(TDlgEditMaterial&)> action) {
-    auto* timer = new QTimer;
-    auto attempts = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, attempts, action] {
-        auto* dialog = qobject_cast<TDlgEditMaterial*>(QApplication::activeModalWidget());
-        if ((!dialog || !dialog->isVisible()) && ++*attempts < 2000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog)
-            action(*dialog);
-    });
-    timer->start();
-}
-
-void ClickOk(TDlgEditMaterial& dialog) {
-    QTest::mouseClick(dialog.OKBitBtn, Qt::LeftButton);
-}
-void ClickCancel(TDlgEditMaterial& dialog) {
-    QTest::mouseClick(dialog.CancelBitBtn, Qt::LeftButton);
-}
-
-// Types `text` as a user would: ASCII through keys, Japanese through the input
-// method's commit, as an IME delivers it.
-void TypeText(QLineEdit* field, const QString& text) {
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        QTest::keyClicks(field, text);
-        return;
-    }
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(field, &commit);
-}
-
-void ReplaceText(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    TypeText(field, text);
-}
 
 } // namespace
 

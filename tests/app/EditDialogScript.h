@@ -1,0 +1,61 @@
+#pragma once
+// Drives the real material edit dialog from a test: an action runs on the
+// dialog as soon as it is shown modally, and texts are typed as a user would.
+#include "dialogs/EditMaterial.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+// Runs `action` on the edit dialog as soon as it is shown modally. Gives up
+// (and the test fails on the missing effect) when no dialog appears.
+inline void OnEditDialog(std::function<void(TDlgEditMaterial&)> action) {
+    auto* timer = new QTimer;
+    auto attempts = std::make_shared<int>(0);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, attempts, action] {
+        auto* dialog = qobject_cast<TDlgEditMaterial*>(QApplication::activeModalWidget());
+        if ((!dialog || !dialog->isVisible()) && ++*attempts < 2000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog)
+            action(*dialog);
+    });
+    timer->start();
+}
+
+inline void ClickOk(TDlgEditMaterial& dialog) {
+    QTest::mouseClick(dialog.OKBitBtn, Qt::LeftButton);
+}
+inline void ClickCancel(TDlgEditMaterial& dialog) {
+    QTest::mouseClick(dialog.CancelBitBtn, Qt::LeftButton);
+}
+
+// Types `text` as a user would: ASCII through keys, Japanese through the input
+// method's commit, as an IME delivers it.
+inline void TypeText(QLineEdit* field, const QString& text) {
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(field, text);
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(field, &commit);
+}
+
+inline void ReplaceText(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    TypeText(field, text);
+}
