@@ -37,7 +37,7 @@ TFindBar::TFindBar(const TMaterialListModel& rows, TListView& listView, QWidget*
     NextButton = MakeToolButton(this, style()->standardIcon(QStyle::SP_ArrowDown), "次を検索 (F3)");
     Status = new QLabel(this);
     Status->setMinimumWidth(90);
-    CloseButton = MakeToolButton(this, style()->standardIcon(QStyle::SP_TitleBarCloseButton),
+    CloseButton = MakeToolButton(this, style()->standardIcon(QStyle::SP_DialogCloseButton),
                                  "検索を閉じる (Esc)");
 
     auto* layout = new QHBoxLayout(this);

@@ -14,7 +14,12 @@ TRowFinder::TRowFinder(const TMaterialListModel& model, QObject* parent)
     connect(&rows, &QAbstractItemModel::rowsRemoved, this, changed);
     connect(&rows, &QAbstractItemModel::rowsMoved, this, changed);
     connect(&rows, &QAbstractItemModel::modelReset, this, changed);
-    connect(&rows, &QAbstractItemModel::dataChanged, this, changed);
+    // A new thumbnail changes no text.
+    connect(&rows, &QAbstractItemModel::dataChanged, this,
+            [changed](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles != QList<int>{Qt::DecorationRole})
+                    changed();
+            });
 }
 
 void TRowFinder::SetQuery(const QString& text) {

@@ -25,8 +25,9 @@ public:
     std::unique_ptr<ScriptedUi> ui;
     QPointer<TMainForm> form;
 
-    // Makes and shows the window; `arguments` as on its command line.
-    bool Start(std::vector<std::string> arguments = {}) {
+    // Makes and shows the window; `commandLineFile`, a file of the temporary
+    // folder, is named on its command line.
+    bool Start(const char* commandLineFile = nullptr) {
         SetDecimalSeparator('.');
         dir = std::make_unique<QTemporaryDir>();
         ui = std::make_unique<ScriptedUi>();
@@ -35,6 +36,9 @@ public:
         WriteTexture(Path("granite.bmp"), GraniteColor);
         WriteTexture(Path("gravel.bmp"), GravelColor);
         WriteBytes(Path("three.LTD"), TableBytes({BrickLine, LawnLine, GraniteLine}));
+        std::vector<std::string> arguments;
+        if (commandLineFile)
+            arguments.push_back(Path(commandLineFile).toStdString());
         form = new TMainForm(std::move(arguments));
         form->show();
         form->activateWindow();

@@ -292,6 +292,23 @@ private Q_SLOTS:
         }
     }
 
+    void commandLineTableStaysModifiedUntilSaved() {
+        STOP_WINDOW(w);
+        START_WINDOW(w, "three.LTD");
+        QCOMPARE(w.List().RowCount(), 3);
+        QVERIFY(w.form->IsModified());
+        w.Select(0);
+        Run(Command::MoveDown);
+        Undo();
+        QVERIFY(w.form->IsModified()); // the loaded state was never saved here
+        SaveAs("copy.LTD");
+        QVERIFY(!w.form->IsModified());
+        Redo();
+        QVERIFY(w.form->IsModified());
+        Undo();
+        QVERIFY(!w.form->IsModified());
+    }
+
     void failedOpenKeepsTheHistory() {
         w.LoadThree();
         w.Select(0);

@@ -115,6 +115,21 @@ private Q_SLOTS:
         QVERIFY(FoldForSearch(first) != FoldForSearch(second));
     }
 
+    // Characters folded one by one fold as the composition would fold them:
+    // a half-width kana after the character makes the whole text take the
+    // composition, and must not change how the character folds.
+    void everyCharacterFoldsAsComposed() {
+        const QString halfWidthKa = Utf8("ｶ");
+        const QString ka = Utf8("カ");
+        for (char32_t code = 0x20; code < 0xFFFE; ++code) {
+            if (code >= 0xD800 && code < 0xE000)
+                continue;
+            const QString alone(QChar(static_cast<char16_t>(code)));
+            if (FoldForSearch(alone + halfWidthKa) != FoldForSearch(alone) + ka)
+                QFAIL(qPrintable(QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16)));
+        }
+    }
+
     void halfWidthSoundMarkFoldsToOneCharacter() {
         QCOMPARE(FoldForSearch(Utf8("ｶﾞ")), Utf8("ガ"));
         QCOMPARE(FoldForSearch(Utf8("ｶﾞ")).size(), 1);
@@ -208,6 +223,7 @@ private Q_SLOTS:
         model->Insert(3, std::move(taken));
         QCOMPARE(finder.Matches(), (std::vector<int>{0, 1, 3}));
 
+        model->ImageChanged(0); // a thumbnail changes no text
         model->Clear();
         QCOMPARE(finder.MatchCount(), 0);
         QCOMPARE(changed.count(), 5);
