@@ -77,14 +77,15 @@ TMaterialListModel::TMaterialListModel(const TImageList& imageList, QObject* par
     : QAbstractTableModel(parent), images(imageList) {}
 
 void TMaterialListModel::MakeSearchText(TListItem& item) {
-    // A line break never occurs in a value, so no match spans two columns.
-    QString joined;
+    // A line break never occurs in a value, so no match spans two columns. One
+    // conversion for the whole row: the break is no second byte of a character.
+    AnsiString joined;
     for (const AnsiString& text : item.SubItems) {
-        if (!joined.isEmpty())
-            joined += QLatin1Char('\n');
-        joined += ToQString(text);
+        if (!joined.empty())
+            joined += '\n';
+        joined += text;
     }
-    item.SearchText = FoldForSearch(joined);
+    item.SearchText = FoldForSearch(ToQString(joined));
 }
 
 void TMaterialListModel::Append(TListItem item) {

@@ -25,9 +25,12 @@ constexpr double KeystrokeBudget = 0.030;
 
 using Clock = std::chrono::steady_clock;
 
-double BestTime(const std::function<void()>& run) {
+// Best of `Repeats` runs, in seconds; `prepare` runs untimed before each run.
+double BestTime(
+    const std::function<void()>& run, const std::function<void()>& prepare = [] {}) {
     double best = 1e30;
     for (int i = 0; i < Repeats; ++i) {
+        prepare();
         const auto start = Clock::now();
         run();
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
@@ -80,14 +83,12 @@ int main(int argc, char** argv) {
     TMaterialListModel model(images);
 
     std::vector<TListItem> rows;
-    const double plainRows = BestTime([&] { rows = MakeRows(records); });
-    const double foldedRows = BestTime([&] {
-        rows = MakeRows(records);
-        model.Reset(std::move(rows));
-    });
-    std::printf("%d rows: made in %.1f ms; made and folded for search in %.1f ms "
-                "(folding adds %.2fx)\n",
-                RowCount, plainRows * 1e3, foldedRows * 1e3, foldedRows / plainRows);
+    const double madeRows = BestTime([&] { rows = MakeRows(records); });
+    const double foldedRows =
+        BestTime([&] { model.Reset(std::move(rows)); }, [&] { rows = MakeRows(records); });
+    std::printf("%d rows: texts made in %.1f ms; put in the list and folded for search in "
+                "%.1f ms (%.2fx the making)\n",
+                RowCount, madeRows * 1e3, foldedRows * 1e3, foldedRows / madeRows);
 
     const char* const queries[] = {"れんが", "ｲﾝﾀｰ", "ａｂｃ", "5678", "大理石"};
     for (const char* typed : queries) {
