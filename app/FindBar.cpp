@@ -61,6 +61,10 @@ TFindBar::TFindBar(const TMaterialListModel& rows, TListView& listView, QWidget*
     connect(NextButton, &QToolButton::clicked, this, &TFindBar::FindNext);
     connect(CloseButton, &QToolButton::clicked, this, &TFindBar::Close);
     connect(&finder, &TRowFinder::RowsChanged, this, &TFindBar::ScheduleStatusUpdate);
+    // The place "n" follows the selection, wherever it comes from.
+    if (QItemSelectionModel* selection = list.selectionModel())
+        connect(selection, &QItemSelectionModel::selectionChanged, this,
+                &TFindBar::ScheduleStatusUpdate);
 }
 
 QString TFindBar::StatusText() const {
@@ -71,9 +75,6 @@ void TFindBar::Open() {
     if (isHidden()) {
         show();
         list.ShowSelectionWithoutFocus(true);
-        if (QItemSelectionModel* selection = list.selectionModel())
-            connect(selection, &QItemSelectionModel::currentRowChanged, this,
-                    &TFindBar::ScheduleStatusUpdate, Qt::UniqueConnection);
     }
     Edit->setFocus(Qt::ShortcutFocusReason);
     Edit->selectAll();

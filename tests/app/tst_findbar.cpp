@@ -147,6 +147,10 @@ private Q_SLOTS:
         QTRY_COMPARE(Bar().StatusText(), QStringLiteral("- / 1"));
         Key(Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(Bar().StatusText(), QStringLiteral("2 / 2"));
+        w.Select(0); // the place follows a selection made in the list
+        QTRY_COMPARE(Bar().StatusText(), QStringLiteral("1 / 2"));
+        w.form->ListView->clearSelection();
+        QTRY_COMPARE(Bar().StatusText(), QStringLiteral("- / 2"));
     }
 
     void contextMenuListsTheCommandsWithShortcuts() {
