@@ -2,6 +2,7 @@
 
 #include "TextFolding.h"
 #include "Thumbnail.h"
+#include "platform/text/FileNames.h"
 #include "platform/ui/QtText.h"
 
 #include <QHeaderView>
@@ -79,12 +80,10 @@ TMaterialListModel::TMaterialListModel(const TImageList& imageList, QObject* par
 void TMaterialListModel::MakeSearchText(TListItem& item) {
     // A line break never occurs in a value, so no match spans two columns. One
     // conversion for the whole row: the break is no second byte of a character.
-    AnsiString joined;
-    for (const AnsiString& text : item.SubItems) {
-        if (!joined.empty())
-            joined += '\n';
-        joined += text;
-    }
+    // The texture's file name counts too, without its folder.
+    AnsiString joined = item.Data ? ExtractForeignFileName(item.Data->TextureFile) : AnsiString();
+    for (const AnsiString& text : item.SubItems)
+        joined += '\n' + text;
     item.SearchText = FoldForSearch(ToQString(joined));
 }
 

@@ -43,7 +43,8 @@ struct TListItem {
     std::unique_ptr<TTextureInfo> Owned;
     int ImageIndex = -1;
     TRowTexts SubItems;
-    // The row's texts joined and folded for search; the model keeps it current.
+    // The row's texts and its texture's file name, joined and folded for search;
+    // the model keeps it current.
     QString SearchText;
 };
 

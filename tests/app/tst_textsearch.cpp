@@ -12,9 +12,10 @@
 namespace {
 
 TTextureInfo Material(const char* name, const char* maker = "", const char* telephone = "",
-                      const char* url = "", const char* notice = "") {
+                      const char* url = "", const char* notice = "", const char* texture = "") {
     TTextureInfo record;
     record.MethodName = Sjis(name);
+    record.TextureFile = Sjis(texture);
     record.MakerName = Sjis(maker);
     record.TelephoneNo = Sjis(telephone);
     record.URL = Sjis(url);
@@ -52,7 +53,7 @@ private:
         granite.RealSize = 12.5;
         granite.UnitPrice = 9999.999;
         Fill({Material("レンガ敷き", "株式会社テラ", "03-5555-0101", "http://www.example.com/brick",
-                       "備考１"),
+                       "備考１", "C:\\Data\\テクスチャ\\赤レンガ.BMP"),
               lawn, granite, Material("ｲﾝﾀｰﾛｯｷﾝｸﾞﾌﾞﾛｯｸ", "Terra Co."),
               Material("れんが積み（化粧）")});
     }
@@ -156,6 +157,8 @@ private Q_SLOTS:
         row("size as shown", "12.500", {2});
         row("price as shown", "9999.999", {2});
         row("count rows show no size", "---", {1});
+        row("texture file name", "赤れんが.bmp", {0});
+        row("texture folder is not searched", "data", {});
         row("nothing", "大理石", {});
         row("no match across two columns", "敷き株式", {});
     }
