@@ -90,23 +90,20 @@ void TFindBar::Close() {
 }
 
 void TFindBar::FindNext() {
-    if (!finder.HasQuery()) {
-        Open();
-        return;
-    }
-    if (isHidden())
-        Open();
-    ShowMatch(finder.Next(list.SelectedRow()));
+    Find(true);
 }
 
 void TFindBar::FindPrevious() {
-    if (!finder.HasQuery()) {
+    Find(false);
+}
+
+void TFindBar::Find(bool forward) {
+    if (isHidden() || !finder.HasQuery())
         Open();
+    if (!finder.HasQuery())
         return;
-    }
-    if (isHidden())
-        Open();
-    ShowMatch(finder.Previous(list.SelectedRow()));
+    const int from = list.SelectedRow();
+    ShowMatch(forward ? finder.Next(from) : finder.Previous(from));
 }
 
 void TFindBar::TextEdited() {

@@ -40,6 +40,7 @@ protected:
 
 private:
     void TextEdited();
+    void Find(bool forward);
     // Selects `row` (when it is one) and shows the count; -1 keeps the selection.
     void ShowMatch(int row);
     void UpdateStatus();

@@ -32,39 +32,47 @@ QString CopyStepText(const TTextureInfo& record) {
     return StepText("コピー", record);
 }
 
-// ---- Insert ------------------------------------------------------------------
+// ---- Insert and delete --------------------------------------------------------
+
+TRowInOutCommand::TRowInOutCommand(TRowCommandTarget& commandTarget, int position, TListItem item,
+                                   const QString& text)
+    : QUndoCommand(text), target(commandTarget), row(position), held(std::move(item)) {}
+
+void TRowInOutCommand::PutIn() {
+    target.Rows.Insert(row, std::move(held));
+    held = {};
+}
+
+void TRowInOutCommand::TakeOut() {
+    held = target.Rows.Take(row);
+    target.ShowRow(RowAfterRemoval(target.Rows, row));
+}
 
 TInsertRowCommand::TInsertRowCommand(TRowCommandTarget& commandTarget, int position, TListItem item,
                                      const QString& text)
-    : QUndoCommand(text), target(commandTarget), row(position), held(std::move(item)) {}
+    : TRowInOutCommand(commandTarget, position, std::move(item), text) {}
 
 void TInsertRowCommand::redo() {
-    target.Rows.Insert(row, std::move(held));
-    held = {};
+    PutIn();
     if (!firstRedo)
         target.ShowRow(row);
     firstRedo = false;
 }
 
 void TInsertRowCommand::undo() {
-    held = target.Rows.Take(row);
-    target.ShowRow(RowAfterRemoval(target.Rows, row));
+    TakeOut();
 }
 
-// ---- Delete ------------------------------------------------------------------
-
 TDeleteRowCommand::TDeleteRowCommand(TRowCommandTarget& commandTarget, int position)
-    : QUndoCommand(StepText("削除", *commandTarget.Rows.Item(position).Data)),
-      target(commandTarget), row(position) {}
+    : TRowInOutCommand(commandTarget, position, {},
+                       StepText("削除", *commandTarget.Rows.Item(position).Data)) {}
 
 void TDeleteRowCommand::redo() {
-    held = target.Rows.Take(row);
-    target.ShowRow(RowAfterRemoval(target.Rows, row));
+    TakeOut();
 }
 
 void TDeleteRowCommand::undo() {
-    target.Rows.Insert(row, std::move(held));
-    held = {};
+    PutIn();
     target.ShowRow(row);
 }
 

@@ -22,32 +22,36 @@ struct TRowCommandTarget {
 QString AddStepText(const TTextureInfo& record);
 QString CopyStepText(const TTextureInfo& record);
 
+// A step that puts one row in or takes it out; the row lives here while out.
+class TRowInOutCommand : public QUndoCommand {
+protected:
+    TRowInOutCommand(TRowCommandTarget& target, int row, TListItem item, const QString& text);
+    void PutIn();   // the held row goes back to `row`
+    void TakeOut(); // the row at `row` is held; the one now in its place is shown
+
+    TRowCommandTarget& target;
+    int row;
+    TListItem held;
+};
+
 // A new row at `row`. Made after the dialog was confirmed; pushing it puts the
 // row in without selecting it, later redos select it.
-class TInsertRowCommand : public QUndoCommand {
+class TInsertRowCommand : public TRowInOutCommand {
 public:
     TInsertRowCommand(TRowCommandTarget& target, int row, TListItem item, const QString& text);
     void undo() override;
     void redo() override;
 
 private:
-    TRowCommandTarget& target;
-    int row;
-    TListItem held;
     bool firstRedo = true;
 };
 
 // Deleting the row at `row`; pushing it takes the row out.
-class TDeleteRowCommand : public QUndoCommand {
+class TDeleteRowCommand : public TRowInOutCommand {
 public:
     TDeleteRowCommand(TRowCommandTarget& target, int row);
     void undo() override;
     void redo() override;
-
-private:
-    TRowCommandTarget& target;
-    int row;
-    TListItem held;
 };
 
 // An edit of the row at `row` that has already been made: `before` is the

@@ -3,6 +3,7 @@
 // Compares it with a search that folds every row's texts again each time, and
 // with the 30 ms a keystroke may take before typing feels stalled. Also times
 // folding the rows once, as a load does. Prints times and ratios; asserts nothing.
+#include "../BestTime.h"
 #include "app/MaterialList.h"
 #include "app/RowFinder.h"
 #include "app/TextFolding.h"
@@ -20,23 +21,7 @@
 namespace {
 
 constexpr int RowCount = 50000;
-constexpr int Repeats = 5;
 constexpr double KeystrokeBudget = 0.030;
-
-using Clock = std::chrono::steady_clock;
-
-// Best of `Repeats` runs, in seconds; `prepare` runs untimed before each run.
-double BestTime(
-    const std::function<void()>& run, const std::function<void()>& prepare = [] {}) {
-    double best = 1e30;
-    for (int i = 0; i < Repeats; ++i) {
-        prepare();
-        const auto start = Clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
 
 std::vector<TListItem> MakeRows(std::vector<TTextureInfo>& records) {
     const char* const names[] = {"インターロッキングブロック舗装", "芝生（高麗芝）",

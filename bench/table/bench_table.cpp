@@ -4,6 +4,7 @@
 // (b) Python's csv module reading the same file, decoded from code page 932, row by row,
 //     measured inside Python.
 // Prints times and ratios; it asserts nothing. Build with optimisation to compare.
+#include "../BestTime.h"
 #include "data/TextureDataTable.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/NumberText.h"
@@ -24,22 +25,6 @@
 namespace {
 
 constexpr int RecordCount = 100000;
-constexpr int Repeats = 5;
-
-using Clock = std::chrono::steady_clock;
-
-// Best of `Repeats` runs, in seconds; `prepare` runs untimed before each run.
-double BestTime(
-    const std::function<void()>& run, const std::function<void()>& prepare = [] {}) {
-    double best = 1e30;
-    for (int i = 0; i < Repeats; ++i) {
-        prepare();
-        const auto start = Clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
 
 AnsiString Cp932(const char* utf8) {
     return Utf8ToCp932(utf8).value_or(AnsiString(utf8));
