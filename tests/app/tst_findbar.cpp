@@ -23,6 +23,12 @@ private:
         QVERIFY(Bar().isVisible());
         TypeText(Bar().Edit, Utf8(text));
     }
+    // The colour drawn just inside the size cell of `row`.
+    QColor CellColor(int row) {
+        const QRect cell = w.form->ListView->visualRect(w.List().index(row, 3));
+        return w.form->ListView->viewport()->grab().toImage().pixelColor(cell.topLeft() +
+                                                                         QPoint(3, 3));
+    }
     // Four materials; "レンガ" is in rows 0 and 3.
     void LoadFour() {
         WriteBytes(w.Path("four.LTD"),
@@ -62,6 +68,12 @@ private Q_SLOTS:
         QCOMPARE(w.form->ListView->SelectedRow(), 3); // after the selected row 1
         QCOMPARE(Bar().StatusText(), QStringLiteral("2 / 2"));
         QCOMPARE(QApplication::focusWidget(), Bar().Edit); // typing goes on in the bar
+        // The found row shows as selected although the list has no focus.
+        QCOMPARE(CellColor(3),
+                 w.form->ListView->palette().color(QPalette::Active, QPalette::Highlight));
+        Key(Qt::Key_Escape);
+        w.form->ButtonAdd->setFocus();
+        QCOMPARE(CellColor(3), w.form->ListView->palette().color(QPalette::Base));
     }
 
     void nextAndPreviousWrap() {
