@@ -72,7 +72,11 @@ public:
 
     QString Path(const char* name) const { return dir->filePath(QString::fromUtf8(name)); }
     const TMaterialListModel& List() const { return form->ListModel(); }
-    void LoadThree() { form->LoadTable(Ansi(Path("three.LTD"))); }
+    // Loads the three materials and waits for their thumbnails.
+    void LoadThree() {
+        form->LoadTable(Ansi(Path("three.LTD")));
+        QVERIFY(WaitForThumbnails(*form));
+    }
     void Select(int row) {
         form->ListView->SelectRow(row);
         form->ListView->setFocus();
