@@ -1,5 +1,7 @@
 #include "MainForm.h"
 
+#include "MissingTextures.h"
+#include "TableExport.h"
 #include "TextureCopyQuestion.h"
 #include "Thumbnail.h"
 #include "dialogs/EditMaterial.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -117,6 +120,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget* parent)
     setWindowIcon(ApplicationIcon());
     CreateControls();
     ConnectHandlers();
+    CreateTableTools();
     FormCreate();
     // The user logging out of the desktop is asked as a close would ask.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest);
@@ -323,6 +327,7 @@ void TMainForm::FormShow() {
     OpenDialog.fileName = *argument;
     LoadTable(*argument);
     SetCaption(FileCaption(*argument));
+    TableFile = *argument;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -385,6 +390,7 @@ void TMainForm::BitBtnNewClick() {
     ListItems->Clear();
     TextureTable->Clear();
     SetCaption(NewTableCaption());
+    TableFile.clear();
     MarkUnsaved();
 }
 
@@ -400,6 +406,7 @@ void TMainForm::BitBtnLoadClick() {
     OpenDialog.fileName = *chosen;
     LoadTable(*chosen);
     SetCaption(FileCaption(*chosen));
+    TableFile = *chosen;
 }
 
 void TMainForm::BitBtnDefaultClick() {
@@ -444,6 +451,7 @@ void TMainForm::BitBtnSaveClick() {
         return;
     }
     SetCaption(FileCaption(target));
+    TableFile = target;
     MarkSaved();
 }
 
@@ -540,6 +548,7 @@ void TMainForm::SetRowButtonsEnabled(bool enabled) {
 
 bool TMainForm::EditRecord(TTextureInfo& record) {
     auto* dialog = new TDlgEditMaterial(this);
+    dialog->TableFolder = TableFolder();
     return dialog->Execute(record);
 }
 
@@ -680,6 +689,18 @@ void TMainForm::UpdateMoveCommands() {
 void TMainForm::FillListContextMenu(QMenu& menu) {
     UpdateMoveCommands();
     ListCommands->FillMenu(menu);
+    menu.addSeparator();
+    AddTableToolActions(&menu, TableTools);
+}
+
+// ---- Commands of the list's context menu -------------------------------------
+
+void TMainForm::CreateTableTools() {
+    TableTools = CreateTableToolActions(this);
+    connect(TableTools.FindMissingTextures, &QAction::triggered, this,
+            &TMainForm::FindMissingTexturesClick);
+    connect(TableTools.ExportCsv, &QAction::triggered, this, &TMainForm::ExportCsvClick);
+    connect(TableTools.ExportPdf, &QAction::triggered, this, &TMainForm::ExportPdfClick);
 }
 
 void TMainForm::ListViewContextMenu(const QPoint& position) {
@@ -687,4 +708,72 @@ void TMainForm::ListViewContextMenu(const QPoint& position) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     FillListContextMenu(*menu);
     menu->popup(ListView->viewport()->mapToGlobal(position));
+}
+
+AnsiString TMainForm::TableFolder() const {
+    return ExtractFileDir(TableFile);
+}
+
+bool TMainForm::CheckListNotEmpty() {
+    if (!ListIsEmpty())
+        return true;
+    ShowError(AnsiText("材料が未登録です。"), TitleInputError);
+    return false;
+}
+
+void TMainForm::RemakeThumbnails(const std::vector<int>& rows) {
+    std::vector<AnsiString> unreadable;
+    for (int row : rows) {
+        const TListItem& item = ListItems->Item(row);
+        // A thumbnail of the last load still to come must not replace the new one.
+        Thumbnails->Forget(item.ImageIndex);
+        ImageList.Replace(item.ImageIndex, Thumbnail(item.Data->TextureFile, unreadable));
+        ListItems->ImageChanged(row);
+        ListItems->RecordChanged(row);
+    }
+    ReportUnreadableTextures(unreadable);
+}
+
+void TMainForm::FindMissingTexturesClick() {
+    if (!CheckListNotEmpty())
+        return;
+    std::vector<TTextureInfo*> records;
+    for (int row = 0; row < ListItems->RowCount(); ++row)
+        records.push_back(ListItems->Item(row).Data);
+    const std::vector<std::size_t> changed =
+        SearchMissingTextures(this, records, TableFolder(), DataFolder);
+    if (changed.empty())
+        return;
+    RemakeThumbnails(std::vector<int>(changed.begin(), changed.end()));
+    // The paths the table writes changed; the search itself is not undone.
+    MarkUnsaved();
+}
+
+std::optional<AnsiString> TMainForm::AskExportTarget(const char* filter, const char* extension) {
+    if (!CheckListNotEmpty())
+        return std::nullopt;
+    return AskExportFile(this, AnsiText(filter), extension, DataFolder,
+                         ChangeFileExt(ExtractFileName(TableFile), ""));
+}
+
+void TMainForm::ExportCsvClick() {
+    const std::optional<AnsiString> target = AskExportTarget("CSVﾌｧｲﾙ (*.csv)|*.csv", ".csv");
+    if (target && !WriteMaterialsCsv(*target, ListItems->Records()))
+        ShowError(AnsiText("CSVファイルの書込みに失敗しました。\r") + *target, TitleIOError);
+}
+
+void TMainForm::ExportPdfClick() {
+    const std::optional<AnsiString> target = AskExportTarget("PDFﾌｧｲﾙ (*.pdf)|*.pdf", ".pdf");
+    if (!target)
+        return;
+    std::vector<PriceListEntry> entries;
+    for (int row = 0; row < ListItems->RowCount(); ++row) {
+        const TListItem& item = ListItems->Item(row);
+        const QPixmap* thumbnail = ImageList.Image(item.ImageIndex);
+        entries.push_back({item.Data, thumbnail ? thumbnail->toImage() : QImage()});
+    }
+    const QString name =
+        TableFile.empty() ? QStringLiteral("新規") : ToQString(ExtractFileName(TableFile));
+    if (!WritePriceListPdf(*target, entries, {name, QDate::currentDate()}))
+        ShowError(AnsiText("価格表の書込みに失敗しました。\r") + *target, TitleIOError);
 }

@@ -6,18 +6,22 @@
 #include "FindBar.h"
 #include "ListCommands.h"
 #include "MaterialList.h"
+#include "TableTools.h"
 #include "ThumbnailFill.h"
 #include "UndoCommands.h"
 #include "data/TextureDataTable.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFrame>
+#include <QPoint>
 #include <QSessionManager>
 #include <QUndoStack>
 #include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
+
+class QMenu;
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -44,6 +48,8 @@ public:
     TBitBtn* ButtonCopy;
     TListView* ListView;
     TImageList ImageList;
+    // Actions of the list's context menu, with their shortcuts.
+    TTableToolActions TableTools;
     FileDialogRequest OpenDialog;
     FileDialogRequest SaveDialog;
 
@@ -57,6 +63,8 @@ public:
     bool IsModified() const { return Modified; }
     bool IsCloseRequested() const { return CloseRequested; }
     const AnsiString& GetDataFolder() const { return DataFolder; }
+    // The table's file as the caption names it; empty for a new table.
+    const AnsiString& GetTableFile() const { return TableFile; }
     const TTextureDataTable& GetTextureTable() const { return *TextureTable; }
     TMaterialListModel& ListModel() { return *ListItems; }
     // Thumbnails of the last load are still being made.
@@ -82,13 +90,17 @@ public Q_SLOTS:
     // Moves the selected row one place up or down (nothing at the ends).
     void MoveRowUp();
     void MoveRowDown();
+    // Commands of the list's context menu and their shortcuts.
+    void FindMissingTexturesClick();
+    void ExportCsvClick();
+    void ExportPdfClick();
 
 public:
     void LoadTable(const AnsiString& FileName);
     // The desktop session is ending: asks the save question when interaction is
     // allowed; false when the user kept the session (a save that did not complete).
     bool SessionMayEnd(bool interactionAllowed);
-    // The list's context menu: every command of ListCommands, in groups.
+    // The list's context menu: every command of ListCommands, in groups, then the table tools.
     void FillListContextMenu(QMenu& menu);
 
 protected:
@@ -130,6 +142,14 @@ private:
     void ShowChangedRow(int row);
     void MoveSelectedRow(int step);
     void UpdateMoveCommands();
+    void CreateTableTools();
+    // Folder of the table's file ("" while it has none): textures belong there.
+    AnsiString TableFolder() const;
+    // Remakes the thumbnails of the rows whose records' textures changed.
+    void RemakeThumbnails(const std::vector<int>& rows);
+    bool CheckListNotEmpty();
+    // The file an export writes, asked for when the list has rows; nullopt when cancelled.
+    std::optional<AnsiString> AskExportTarget(const char* filter, const char* extension);
 
     bool CloseRequested = false;
     bool Modified = false;
@@ -137,6 +157,7 @@ private:
     bool Shown = false;
     std::unique_ptr<TTextureDataTable> TextureTable;
     AnsiString DataFolder;
+    AnsiString TableFile;
     TMaterialListModel* ListItems = nullptr;
     TThumbnailFill* Thumbnails = nullptr;
     std::unique_ptr<TRowCommandTarget> RowTarget;

@@ -1,6 +1,7 @@
 #include "EditMaterial.h"
 
 #include "dialogs/FolderGlyph.h"
+#include "dialogs/PictureImport.h"
 #include "dialogs/TexturePicture.h"
 #include "help/HTMLHelps.h"
 #include "platform/text/FileNames.h"
@@ -182,7 +183,7 @@ void TDlgEditMaterial::CreateTextureControls() {
     Image = new TImage(Panel1);
     Image->setGeometry(1, 1, 151, 151);
 
-    OpenDialog.Filter = AnsiText("ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.bmp)|*.bmp");
+    OpenDialog.Filter = TexturePickerFilter();
     OpenDialog.DefaultExt = ".bmp";
 }
 
@@ -396,9 +397,14 @@ void TDlgEditMaterial::SpeedButtonClick(QObject*) {
 }
 
 // The record names the picture the preview shows: the ".bmp" form of the chosen
-// name, as it is found on the disk. A pick without such a picture is refused
-// and changes neither the record nor the preview.
+// name, as it is found on the disk. A picture of another format whose ".bmp"
+// form does not exist is converted into one, after a question. Any other pick
+// without such a picture is refused and changes neither the record nor the preview.
 void TDlgEditMaterial::PickTexture(const AnsiString& chosen) {
+    if (PickNeedsConversion(chosen)) {
+        PickConvertedPicture(chosen);
+        return;
+    }
     const AnsiString bitmap = ChangeFileExt(chosen, ".bmp");
     const AnsiString found = ResolveFileIgnoringCase(bitmap);
     if (!FileExists(found)) {
@@ -413,6 +419,15 @@ void TDlgEditMaterial::PickTexture(const AnsiString& chosen) {
     }
     OpenDialog.FileName = found;
     Image->SetPicture(*picture);
+}
+
+void TDlgEditMaterial::PickConvertedPicture(const AnsiString& picture) {
+    const std::optional<AnsiString> bitmap = ImportPictureAsTexture(picture, TableFolder);
+    if (!bitmap)
+        return;
+    OpenDialog.FileName = *bitmap;
+    if (!LoadPreview(*bitmap))
+        ReportUnreadableTexture(*bitmap);
 }
 
 void TDlgEditMaterial::REditEnter(QObject* Sender) {

@@ -106,6 +106,10 @@ public:
     // Set by a click on OK, cleared by every close query.
     bool OKRequested = false;
 
+    // Folder of the table the record belongs to, where a picture picked in
+    // another format is converted to; empty while the table has no file.
+    AnsiString TableFolder;
+
     // Event handlers.
     void FormCreate(QObject* Sender);
     void FormCloseQuery(QObject* Sender, bool& CanClose);
@@ -142,6 +146,8 @@ private:
     void ShowStatus(const QString& text);
     void ReportUnreadableTexture(const AnsiString& path);
     void PickTexture(const AnsiString& chosen);
+    // A PNG, JPEG, ... picked as texture: converted to a BMP, which the record names.
+    void PickConvertedPicture(const AnsiString& picture);
 
     TCloseAction FCloseAction = caNone;
 };

@@ -45,6 +45,8 @@ QMessageBox::Icon MessageIcon(unsigned flags) {
         return QMessageBox::Critical;
     if (flags & MB_ICONQUESTION)
         return QMessageBox::Question;
+    if (flags & MB_ICONINFORMATION)
+        return QMessageBox::Information;
     return QMessageBox::NoIcon;
 }
 
@@ -201,7 +203,12 @@ std::optional<AnsiString> ShowFileDialog(QWidget* parent, const FileDialogReques
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(request.kind == FileDialogRequest::Kind::Save ? QFileDialog::AcceptSave
                                                                        : QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    if (request.kind == FileDialogRequest::Kind::Folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(QFileDialog::AnyFile);
+    }
     dialog.setNameFilters(NameFilters(request.filter));
     QString suffix = ToQString(request.defaultExt);
     if (suffix.startsWith(QLatin1Char('.')))

@@ -14,6 +14,7 @@ enum : unsigned {
     MB_YESNO = 0x04,
     MB_ICONERROR = 0x10,
     MB_ICONQUESTION = 0x20,
+    MB_ICONINFORMATION = 0x40,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
@@ -22,7 +23,7 @@ int MessageBox(const AnsiString& text, const AnsiString& title, unsigned flags);
 void MessageBeep(unsigned type);
 
 struct FileDialogRequest {
-    enum class Kind { Open, Save };
+    enum class Kind { Open, Save, Folder }; // Folder: picks an existing folder
     Kind kind = Kind::Open;
     // Filter in the original form "description|pattern[|description|pattern...]".
     AnsiString filter;

@@ -185,6 +185,9 @@ private Q_SLOTS:
                             QStringLiteral("-"),
                             Utf8("1行上へ移動(&K)\tCtrl+Up"),
                             Utf8("1行下へ移動(&J)\tCtrl+Down"),
+                            QStringLiteral("-"),
+                            Utf8("見つからないテクスチャを探す(&T)...\tCtrl+T"),
+                            Utf8("書き出し(&X)\t"),
                         }));
         QCOMPARE(w.form->ListCommands->Redo->shortcuts().value(1),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
@@ -218,7 +221,7 @@ private Q_SLOTS:
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
         QCOMPARE(w.form->ListView->SelectedRow(), 2);
-        QCOMPARE(menu->actions().size(), 9);
+        QCOMPARE(menu->actions().size(), 12);
         menu->close();
     }
 };

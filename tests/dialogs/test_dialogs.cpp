@@ -406,7 +406,8 @@ void TestDialogs::formProperties() {
 
     QVERIFY(!d.Image->HasPicture());
     QCOMPARE(d.Inp_Status->PanelText(), QString());
-    QCOMPARE(Bytes(d.OpenDialog.Filter), Bytes(Sjis("ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.bmp)|*.bmp")));
+    // Bitmaps come first; the pictures converted to bitmaps follow.
+    QVERIFY(Bytes(d.OpenDialog.Filter).startsWith(Bytes(Sjis("ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.bmp)|*.bmp|"))));
     QCOMPARE(Bytes(d.OpenDialog.DefaultExt), QByteArray(".bmp"));
     QVERIFY(!d.OKRequested);
     for (QLineEdit* text :
@@ -933,7 +934,7 @@ void TestDialogs::fileDialogRequest() {
     QCOMPARE(FUi->FileDialogs().size(), std::size_t(2));
     const FileDialogRequest& forNew = FUi->FileDialogs()[0];
     QCOMPARE(forNew.kind, FileDialogRequest::Kind::Open);
-    QCOMPARE(Bytes(forNew.filter), Bytes(Sjis("ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.bmp)|*.bmp")));
+    QVERIFY(Bytes(forNew.filter).startsWith(Bytes(Sjis("ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.bmp)|*.bmp|"))));
     QCOMPARE(Bytes(forNew.defaultExt), QByteArray(".bmp"));
     QCOMPARE(Bytes(forNew.initialDir), Bytes(ExecutableFolder()));
     QVERIFY(forNew.initialDir.ends_with('/'));

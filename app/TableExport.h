@@ -1,0 +1,43 @@
+#pragma once
+// The material list written out for estimates: a CSV file for spreadsheets and
+// an A4 price list as PDF. Both are made without a window and written so that a
+// failed write leaves an existing file as it was.
+#include "data/TextureDataTable.h"
+
+#include <QDate>
+#include <QImage>
+#include <QString>
+#include <string>
+#include <vector>
+
+// The CSV text: UTF-8 with a byte order mark (so that Excel keeps the
+// Japanese), lines ending in CR LF, values quoted as RFC 4180 asks. A header
+// line with the list's column captions and "テクスチャファイル", then one line per
+// record: the list's texts (numbers without their padding) and the texture's
+// file name.
+std::string MaterialsCsv(const std::vector<const TTextureInfo*>& records);
+bool WriteMaterialsCsv(const AnsiString& path, const std::vector<const TTextureInfo*>& records);
+
+// One material of the price list with the thumbnail the list shows for it.
+struct PriceListEntry {
+    const TTextureInfo* record = nullptr;
+    QImage thumbnail;
+};
+
+// What the header of every page names.
+struct PriceListTitle {
+    QString tableName;
+    QDate date;
+};
+
+// Materials on one page of the price list (rows are never split across pages).
+int PriceListRowsPerPage();
+// Pages the price list of `materials` materials takes (one for an empty list).
+int PriceListPageCount(int materials);
+
+// The A4 price list as PDF bytes: per material its thumbnail, method name,
+// mapping and size, maker, telephone, unit price in 万円 and remark; every page
+// with the table's name, the date, the column captions and "n / N".
+std::string PriceListPdf(const std::vector<PriceListEntry>& entries, const PriceListTitle& title);
+bool WritePriceListPdf(const AnsiString& path, const std::vector<PriceListEntry>& entries,
+                       const PriceListTitle& title);

@@ -1,0 +1,71 @@
+// Whole-file writes and copies: the target is replaced only by complete
+// contents, and a failed write leaves it and its folder as they were.
+#include "FileFixtures.h"
+
+#include "platform/text/WholeFile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+class TestWholeFile : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+private Q_SLOTS:
+    void init() {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+    }
+
+    void writesNewFile() {
+        QVERIFY(WriteFileAtomically(AnsiPath(Path("new.bin")), Bytes("a\0b\r\n")));
+        QCOMPARE(ReadBytes(Path("new.bin")), QByteArray("a\0b\r\n", 5));
+        QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("new.bin")});
+    }
+
+    void replacedFileKeepsItsMode() {
+        QVERIFY(WriteBytes(Path("old.bmp"), "old"));
+        QVERIFY(::chmod(Path("old.bmp").toUtf8().constData(), 0640) == 0);
+        QVERIFY(WriteFileAtomically(AnsiPath(Path("old.bmp")), "new"));
+        QCOMPARE(ReadBytes(Path("old.bmp")), QByteArray("new"));
+        struct stat info {};
+        QVERIFY(::stat(Path("old.bmp").toUtf8().constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    }
+
+    void fullDiskLeavesTargetAsItWas() {
+        QVERIFY(WriteBytes(Path("keep.bmp"), "old contents"));
+        {
+            FileSizeLimit full(4);
+            if (!full.Active())
+                QSKIP("no file size limit here");
+            QVERIFY(!WriteFileAtomically(AnsiPath(Path("keep.bmp")), std::string(100, 'x')));
+        }
+        QCOMPARE(ReadBytes(Path("keep.bmp")), QByteArray("old contents"));
+        QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("keep.bmp")}); // no temporary left
+    }
+
+    void missingFolderFails() {
+        QVERIFY(!WriteFileAtomically(AnsiPath(Path("gone")) + "/a.bmp", "x"));
+    }
+
+    void copiesAndCompares() {
+        QVERIFY(WriteBytes(Path("src.bmp"), QByteArray("\0\1\2", 3)));
+        QVERIFY(CopyFileAtomically(AnsiPath(Path("src.bmp")), AnsiPath(Path("dst.bmp"))));
+        QCOMPARE(ReadBytes(Path("dst.bmp")), QByteArray("\0\1\2", 3));
+        QVERIFY(SameFileContents(AnsiPath(Path("src.bmp")), AnsiPath(Path("dst.bmp"))));
+        QVERIFY(WriteBytes(Path("other.bmp"), QByteArray("\0\1\3", 3)));
+        QVERIFY(!SameFileContents(AnsiPath(Path("src.bmp")), AnsiPath(Path("other.bmp"))));
+        QVERIFY(!SameFileContents(AnsiPath(Path("src.bmp")), AnsiPath(Path("none.bmp"))));
+        QVERIFY(!CopyFileAtomically(AnsiPath(Path("none.bmp")), AnsiPath(Path("x.bmp"))));
+        QVERIFY(!QFile::exists(Path("x.bmp")));
+        QVERIFY(!ReadWholeFile(AnsiPath(dir.path())).has_value()); // a folder is no file
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWholeFile)
+#include "tst_wholefile.moc"
