@@ -441,9 +441,16 @@ void TMainForm::BitBtnSaveClick() {
             return;
     }
     std::vector<TTextureInfo*> rowRecords;
-    for (int row = 0; row < ListItems->RowCount(); ++row)
+    std::vector<AnsiString> texturesBefore;
+    for (int row = 0; row < ListItems->RowCount(); ++row) {
         rowRecords.push_back(ListItems->Item(row).Data);
+        texturesBefore.push_back(rowRecords.back()->TextureFile);
+    }
     OfferToCopyTexturesBesideTable(rowRecords, target);
+    // Rows that now name a copy show it (texts and find text).
+    for (int row = 0; row < ListItems->RowCount(); ++row)
+        if (ListItems->Item(row).Data->TextureFile != texturesBefore[static_cast<size_t>(row)])
+            ListItems->RecordChanged(row);
     const std::vector<const TTextureInfo*> records = ListItems->Records();
     TextureWriteFault fault;
     if (!WriteTextureTable(target, records, &fault)) {

@@ -611,6 +611,22 @@ private Q_SLOTS:
         QCOMPARE(ui->Messages().size(), size_t(answer == IDYES ? 0 : 1));
     }
 
+    // A copy made under a free name shows in its row at once, so that find
+    // looks for the name the table now writes.
+    void rowNamesTheCopyTheSaveMade() {
+        const QString table = WriteThreeMaterialTable();
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("out")));
+        WriteBytes(Path("out/brick.bmp"), "another picture of that name");
+        ShowForm();
+        form->LoadTable(Ansi(table));
+        QVERIFY(WaitForThumbnails(*form));
+        ui->AnswerFileDialog(Ansi(Path("out/saved.LTD")));
+        ui->AnswerMessage(IDYES);
+        form->BitBtnSave->click();
+        QCOMPARE(form->ListModel().Item(0).Data->TextureFile, Ansi(Path("out/brick_2.bmp")));
+        QVERIFY(form->ListModel().Item(0).SearchText.contains(QStringLiteral("brick_2.bmp")));
+    }
+
     // However many textures lie elsewhere, the question names each once and
     // keeps to twenty lines, then says how many more there are.
     void copyQuestionIsBounded() {
