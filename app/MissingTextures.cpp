@@ -1,5 +1,6 @@
 #include "MissingTextures.h"
 
+#include "platform/text/FileCopy.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/WholeFile.h"
 #include "platform/ui/Dialogs.h"
@@ -72,13 +73,14 @@ Outcome TakeFoundFile(TTextureInfo& record, const AnsiString& found,
     if (folder.back() != PathDelimiter)
         folder += PathDelimiter;
     const AnsiString target = ResolveFileIgnoringCase(folder + TextureName(record));
-    if (FileExists(target) && !SameFileContents(target, found) &&
+    const bool taken = FileExists(target);
+    const bool same = taken && SameFileBytes(target, found);
+    if (taken && !same &&
         !Ask(AnsiText("同じ名前の別のファイルがテーブルのフォルダにあります。\r") + target +
              AnsiText("\r見つかったファイルで上書きしてもよろしいですか？\r") + found))
         return Outcome::Declined;
-    if (!FileExists(target) || !SameFileContents(target, found))
-        if (!CopyFileAtomically(found, target))
-            return Outcome::CopyFailed;
+    if (!same && !CopyFileAtomically(found, target))
+        return Outcome::CopyFailed;
     record.TextureFile = target;
     return Outcome::Found;
 }

@@ -78,14 +78,6 @@ std::optional<std::string> ReadWholeFile(const AnsiString& path) {
     }
 }
 
-bool SameFileContents(const AnsiString& a, const AnsiString& b) {
-    const std::optional<std::string> first = ReadWholeFile(a);
-    if (!first)
-        return false;
-    const std::optional<std::string> second = ReadWholeFile(b);
-    return second && *first == *second;
-}
-
 bool WriteFileAtomically(const AnsiString& target, const std::string& bytes) {
     const std::optional<std::string> native = NativePath(target);
     if (!native)

@@ -1,5 +1,5 @@
 #pragma once
-// Whole files: reading, comparing, and writing or copying so that the target is
+// Whole files: reading, and writing or copying so that the target is
 // replaced only once the new contents are complete on disk.
 #include "AnsiString.h"
 
@@ -8,9 +8,6 @@
 
 // The whole contents of a regular file, or nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const AnsiString& path);
-
-// True when both files can be read and hold the same bytes.
-bool SameFileContents(const AnsiString& a, const AnsiString& b);
 
 // Writes `bytes` to a temporary file in the target's folder, flushes it and
 // only then renames it over `target`. On failure the target is left as it

@@ -2,6 +2,7 @@
 // contents, and a failed write leaves it and its folder as they were.
 #include "FileFixtures.h"
 
+#include "platform/text/FileCopy.h"
 #include "platform/text/WholeFile.h"
 
 #include <QTemporaryDir>
@@ -57,10 +58,10 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(Path("src.bmp"), QByteArray("\0\1\2", 3)));
         QVERIFY(CopyFileAtomically(AnsiPath(Path("src.bmp")), AnsiPath(Path("dst.bmp"))));
         QCOMPARE(ReadBytes(Path("dst.bmp")), QByteArray("\0\1\2", 3));
-        QVERIFY(SameFileContents(AnsiPath(Path("src.bmp")), AnsiPath(Path("dst.bmp"))));
+        QVERIFY(SameFileBytes(AnsiPath(Path("src.bmp")), AnsiPath(Path("dst.bmp"))));
         QVERIFY(WriteBytes(Path("other.bmp"), QByteArray("\0\1\3", 3)));
-        QVERIFY(!SameFileContents(AnsiPath(Path("src.bmp")), AnsiPath(Path("other.bmp"))));
-        QVERIFY(!SameFileContents(AnsiPath(Path("src.bmp")), AnsiPath(Path("none.bmp"))));
+        QVERIFY(!SameFileBytes(AnsiPath(Path("src.bmp")), AnsiPath(Path("other.bmp"))));
+        QVERIFY(!SameFileBytes(AnsiPath(Path("src.bmp")), AnsiPath(Path("none.bmp"))));
         QVERIFY(!CopyFileAtomically(AnsiPath(Path("none.bmp")), AnsiPath(Path("x.bmp"))));
         QVERIFY(!QFile::exists(Path("x.bmp")));
         QVERIFY(!ReadWholeFile(AnsiPath(dir.path())).has_value()); // a folder is no file
