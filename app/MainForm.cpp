@@ -511,7 +511,7 @@ void TMainForm::StartThumbnails() {
     slots.reserve(static_cast<size_t>(ListItems->RowCount()));
     for (int i = 0; i < ListItems->RowCount(); ++i) {
         const TListItem& row = ListItems->Item(i);
-        slots.push_back({row.ImageIndex, &row.Data->TextureFile});
+        slots.push_back({row.ImageIndex, row.Data->TextureFile.view()});
     }
     const int first = std::max(ListView->rowAt(0), 0);
     const int last = ListView->rowAt(ListView->viewport()->height() - 1);

@@ -12,12 +12,12 @@ void TThumbnailFill::Start(const std::vector<Slot>& slots, int firstInView, int 
     files.clear();
     imagesOfFile.clear();
     fileOfImage.assign(static_cast<std::size_t>(images.Count()), -1);
-    std::unordered_map<AnsiString, int> indexOfFile;
+    std::unordered_map<std::string_view, int> indexOfFile;
     for (const Slot& slot : slots) {
         const auto [found, added] =
-            indexOfFile.try_emplace(*slot.textureFile, static_cast<int>(files.size()));
+            indexOfFile.try_emplace(slot.textureFile, static_cast<int>(files.size()));
         if (added) {
-            files.push_back(*slot.textureFile);
+            files.emplace_back(slot.textureFile);
             imagesOfFile.emplace_back();
         }
         imagesOfFile[static_cast<std::size_t>(found->second)].push_back(slot.imageIndex);

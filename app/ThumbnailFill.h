@@ -6,6 +6,7 @@
 #include "ThumbnailWorkers.h"
 
 #include <QObject>
+#include <string_view>
 #include <vector>
 
 class TThumbnailFill : public QObject {
@@ -14,7 +15,7 @@ public:
     // The image index and texture file of one row.
     struct Slot {
         int imageIndex = -1;
-        const AnsiString* textureFile = nullptr;
+        std::string_view textureFile; // read only while Start runs
     };
 
     TThumbnailFill(TImageList& images, QObject* parent = nullptr);

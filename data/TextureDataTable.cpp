@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,17 +29,35 @@ public:
         if (!prefix.empty() && prefix.back() != PathDelimiter)
             prefix += PathDelimiter;
     }
-    // The folder, then the name after the last '/', '\\' or ':' of the recorded path.
-    void AssignPath(const AnsiString& recordedPath, AnsiString& path) const {
+    // The folder, then the name after the last '/', '\\' or ':' of the recorded path; made in
+    // `storage` unless the name alone is the path.
+    std::string_view Path(std::string_view recordedPath, StorageBlocks& storage) const {
         const std::size_t delimiter = LastDelimiter(recordedPath, AnyPathDelimiters);
-        path.reserve(prefix.size() + recordedPath.size());
-        path.assign(prefix);
-        path.append(recordedPath, delimiter == AnsiString::npos ? 0 : delimiter + 1);
+        const std::string_view name =
+            recordedPath.substr(delimiter == std::string_view::npos ? 0 : delimiter + 1);
+        if (prefix.empty())
+            return name;
+        char* const path = static_cast<char*>(storage.Allocate(prefix.size() + name.size(), 1));
+        std::memcpy(path, prefix.data(), prefix.size());
+        std::memcpy(path + prefix.size(), name.data(), name.size());
+        return std::string_view(path, prefix.size() + name.size());
     }
 
 private:
     AnsiString prefix;
 };
+
+// A value's text as the record keeps it: where it stands in its line, or, with doubled quotes,
+// made one quote each in `storage`.
+std::string_view StoredText(const CommaValue& value, StorageBlocks& storage) {
+    if (!value.doubledQuotes)
+        return value.text;
+    thread_local AnsiString unquoted;
+    AssignCommaValue(value, unquoted);
+    char* const text = static_cast<char*>(storage.Allocate(unquoted.size(), 1));
+    std::memcpy(text, unquoted.data(), unquoted.size());
+    return std::string_view(text, unquoted.size());
+}
 
 bool ReadByCount(std::string_view text, bool& byCount) {
     std::int32_t code = 0;
@@ -64,9 +84,10 @@ template <typename Reader> bool ReadNumber(const CommaValue& value, Reader read)
     return read(std::string_view(text));
 }
 
-// Converts the values of one record line; false when a value does not convert.
+// Converts the values of one record line; false when a value does not convert. The texts stay
+// where they stand in the line, which the table keeps.
 bool ReadRecord(const std::vector<CommaValue>& values, const TextureFolder& folder,
-                AnsiString& recordedPath, TTextureInfo& record) {
+                StorageBlocks& storage, TTextureInfo& record) {
     if (values.size() < ColumnCount)
         return false;
     const char separator = DecimalSeparator();
@@ -82,18 +103,17 @@ bool ReadRecord(const std::vector<CommaValue>& values, const TextureFolder& fold
         });
     if (!numbersRead)
         return false;
-    AssignCommaValue(values[0], record.MethodName);
-    AssignCommaValue(values[1], recordedPath);
-    folder.AssignPath(recordedPath, record.TextureFile);
-    AssignCommaValue(values[5], record.MakerName);
-    AssignCommaValue(values[6], record.TelephoneNo);
-    AssignCommaValue(values[7], record.URL);
-    AssignCommaValue(values[9], record.Notice);
+    record.MethodName.SetStored(StoredText(values[0], storage));
+    record.TextureFile.SetStored(folder.Path(StoredText(values[1], storage), storage));
+    record.MakerName.SetStored(StoredText(values[5], storage));
+    record.TelephoneNo.SetStored(StoredText(values[6], storage));
+    record.URL.SetStored(StoredText(values[7], storage));
+    record.Notice.SetStored(StoredText(values[9], storage));
     return true;
 }
 
 // A lead byte at the end of a text has no second byte: it is no character.
-bool EndsInLoneLeadByte(const AnsiString& text) {
+bool EndsInLoneLeadByte(std::string_view text) {
     if (text.empty())
         return false;
     const std::size_t last = text.size() - 1;
@@ -102,7 +122,7 @@ bool EndsInLoneLeadByte(const AnsiString& text) {
 
 // Appends the value quoted; a lone lead byte at its end is left out, since it
 // would take the closing quote as its second byte.
-void AppendQuoted(AnsiString& line, const AnsiString& value) {
+void AppendQuoted(AnsiString& line, std::string_view value) {
     if (!line.empty())
         line += ',';
     if (EndsInLoneLeadByte(value))
@@ -124,9 +144,15 @@ TTextureInfo* TTextureDataTable::Items(int Index) const {
 }
 
 void TTextureDataTable::Clear() {
+    for (TTextureInfo* record : records)
+        record->~TTextureInfo();
     records.clear();
-    blocks.clear();
-    usedInLastBlock = lastBlockSize = 0;
+    storage.Clear();
+    lines.Clear();
+}
+
+TTextureDataTable::~TTextureDataTable() {
+    Clear();
 }
 
 void TTextureDataTable::AddTexture(const AnsiString& MethodName, const AnsiString& TextureFile,
@@ -149,20 +175,27 @@ void TTextureDataTable::AddTexture(const AnsiString& MethodName, const AnsiStrin
 }
 
 TTextureInfo& TTextureDataTable::NewRecord() {
-    if (usedInLastBlock == lastBlockSize) { // blocks grow from 16 to 1024 records
-        const std::size_t size = blocks.empty() ? 16 : std::min(lastBlockSize * 2, MaxBlockSize);
-        blocks.push_back(std::make_unique<TTextureInfo[]>(size));
-        lastBlockSize = size;
-        usedInLastBlock = 0;
+    records.push_back(nullptr);
+    try {
+        records.back() =
+            new (storage.Allocate(sizeof(TTextureInfo), alignof(TTextureInfo))) TTextureInfo();
+    } catch (...) {
+        records.pop_back();
+        throw;
     }
-    TTextureInfo* record = &blocks.back()[usedInLastBlock++];
-    records.push_back(record);
-    return *record;
+    return *records.back();
+}
+
+void TTextureDataTable::ExpectRecords(std::size_t fileSize) {
+    // A record line takes at least about 64 bytes of a file; a record with its texture path
+    // takes about as much again as its line.
+    records.reserve(fileSize / 64);
+    storage.ExpectAbout(fileSize);
 }
 
 void TTextureDataTable::DropLastRecord() {
+    records.back()->~TTextureInfo();
     records.pop_back();
-    blocks.back()[--usedInLastBlock] = TTextureInfo();
 }
 
 int TTextureDataTable::LoadFromFile(const AnsiString& FileName) {
@@ -177,7 +210,7 @@ int TTextureDataTable::LoadFromFile(const AnsiString& FileName) {
 }
 
 int TTextureDataTable::ReadRecords(const AnsiString& FileName) {
-    TextLineReader reader;
+    TextLineReader reader(&lines); // the lines stay: the records' texts are in them
     if (!reader.Open(FileName))
         return TableReadFailed;
     std::string_view line;
@@ -188,14 +221,14 @@ int TTextureDataTable::ReadRecords(const AnsiString& FileName) {
     if (!reader.ReadLine(line)) // the header line, skipped unread
         return reader.Failed() ? TableReadFailed : TableLoaded;
 
-    // Lines are split where they stand in the reader's block; the values go straight into the
-    // record's fields.
+    // Lines are split where they stand in the reader's block, and the records point at their
+    // texts there.
     const TextureFolder folder(FileName);
+    ExpectRecords(reader.OpenedSize());
     std::vector<CommaValue> values; // reused from line to line
-    AnsiString recordedPath;
     while (reader.ReadLine(line)) {
         SplitCommaValues(line, values);
-        if (!ReadRecord(values, folder, recordedPath, NewRecord())) {
+        if (!ReadRecord(values, folder, storage, NewRecord())) {
             DropLastRecord(); // the faulty line leaves no record
             return TableReadFailed;
         }
@@ -234,13 +267,13 @@ namespace {
 
 // A text that could not be read back as it was written: a line break would
 // split its record line, a byte 0x1A would end the file there.
-bool IsWritableText(const AnsiString& text) {
-    return text.find_first_of("\r\n\x1A") == AnsiString::npos;
+bool IsWritableText(std::string_view text) {
+    return text.find_first_of("\r\n\x1A") == std::string_view::npos;
 }
 
 // The first field of `record` that cannot be written, if any.
 std::optional<TextureField> UnwritableField(const TTextureInfo& record) {
-    const std::pair<TextureField, const AnsiString*> texts[] = {
+    const std::pair<TextureField, const RecordText*> texts[] = {
         {TextureField::MethodName, &record.MethodName},
         {TextureField::TextureFile, &record.TextureFile},
         {TextureField::MakerName, &record.MakerName},

@@ -1,21 +1,22 @@
 #pragma once
 // The materials of a landscape table: one record per material, the table read
 // from a .LTD file, and the writer of such a file.
+#include "RecordText.h"
 #include "platform/text/AnsiString.h"
+#include "platform/text/StorageBlocks.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // One material; the fields are in the order of the file's columns.
 struct TTextureInfo {
-    AnsiString MethodName, TextureFile;
+    RecordText MethodName, TextureFile;
     bool ByCount = false;
     double RealSize = 0;
     int32_t SheetCount = 0;
-    AnsiString MakerName, TelephoneNo, URL;
+    RecordText MakerName, TelephoneNo, URL;
     double UnitPrice = 0;
-    AnsiString Notice;
+    RecordText Notice;
 };
 
 // The first line of every table file, compared ignoring ASCII case.
@@ -33,7 +34,7 @@ enum TextureTableLoadResult : int {
 class TTextureDataTable {
 public:
     TTextureDataTable() = default;
-    virtual ~TTextureDataTable() = default;
+    virtual ~TTextureDataTable();
     TTextureDataTable(const TTextureDataTable&) = delete;
     TTextureDataTable& operator=(const TTextureDataTable&) = delete;
 
@@ -53,16 +54,18 @@ public:
 
 private:
     int ReadRecords(const AnsiString& FileName); // LoadFromFile once the table is cleared
-    // A new record at the end of the table. Records are made in blocks, so that a large table
-    // costs a few allocations rather than one per record; a record never moves.
+    // A new record at the end of the table, made in the table's storage: a large table costs a
+    // few allocations rather than several per record. A record never moves.
     TTextureInfo& NewRecord();
     void DropLastRecord();
+    // Room for the records of a file of `fileSize` bytes, made at once.
+    void ExpectRecords(std::size_t fileSize);
 
-    static constexpr std::size_t MaxBlockSize = 1024;
-    std::vector<std::unique_ptr<TTextureInfo[]>> blocks;
-    std::size_t lastBlockSize = 0;
-    std::size_t usedInLastBlock = 0;
-    std::vector<TTextureInfo*> records;
+    // The lines of the file read, where the records read from it find their texts; then the
+    // records themselves and the texts that are not in a line as they stand (the texture paths).
+    StorageBlocks lines;
+    StorageBlocks storage;
+    std::vector<TTextureInfo*, LargeArrayAllocator<TTextureInfo*>> records;
 };
 
 // The second line of a table file (code page 932): names the columns for a reader.

@@ -1,6 +1,6 @@
 #include "AnsiString.h"
 
-std::size_t CharStart(const AnsiString& s, std::size_t pos) {
+std::size_t CharStart(std::string_view s, std::size_t pos) {
     std::size_t i = 0;
     while (i < s.size()) {
         const bool doubleByte = IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size();

@@ -2,6 +2,7 @@
 // Text of the model: code page 932 bytes, kept exactly as read.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 using AnsiString = std::string;
 
@@ -18,7 +19,7 @@ inline int ByteLength(const AnsiString& s) {
 
 // Index of the character that starts at or before byte `pos`, stepping over
 // double-byte characters from the start.
-std::size_t CharStart(const AnsiString& s, std::size_t pos);
+std::size_t CharStart(std::string_view s, std::size_t pos);
 
 // Compares ignoring the case of the ASCII letters A-Z / a-z only.
 bool SameTextAscii(const AnsiString& a, const AnsiString& b);

@@ -159,7 +159,7 @@ std::vector<AnsiString> SplitCommaText(const AnsiString& line) {
     return values;
 }
 
-AnsiString QuoteValue(const AnsiString& value) {
+AnsiString QuoteValue(std::string_view value) {
     AnsiString quoted;
     quoted.reserve(value.size() + 2);
     quoted += '"';

@@ -24,4 +24,4 @@ void SplitCommaValues(std::string_view line, std::vector<CommaValue>& values);
 void AssignCommaValue(const CommaValue& value, AnsiString& text);
 
 // `value` in double quotes, embedded quotes doubled.
-AnsiString QuoteValue(const AnsiString& value);
+AnsiString QuoteValue(std::string_view value);

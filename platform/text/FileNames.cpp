@@ -22,20 +22,21 @@ bool IsSingleByteAt(const AnsiString& s, std::size_t index) {
 
 } // namespace
 
-std::size_t LastDelimiter(const AnsiString& s, const char* delimiters) {
-    std::array<bool, 256> isDelimiter{};
-    for (; *delimiters != '\0'; ++delimiters)
-        isDelimiter[static_cast<unsigned char>(*delimiters)] = true;
-    std::size_t found = AnsiString::npos;
-    const std::size_t size = s.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (IsLeadByte(c))
-            ++i; // its second byte is never a delimiter
-        else if (isDelimiter[c])
-            found = i;
+std::size_t LastDelimiter(std::string_view s, const char* delimiters) {
+    const std::string_view wanted(delimiters);
+    // From the end: a delimiter found is the second byte of a double-byte character when an odd
+    // number of bytes of the lead-byte range stands right before it (the byte before such a run
+    // ends a character, so the run pairs up from its start).
+    for (std::size_t i = s.size(); i-- > 0;) {
+        if (wanted.find(s[i]) == std::string_view::npos)
+            continue;
+        std::size_t leadRun = 0;
+        while (leadRun < i && IsLeadByte(static_cast<unsigned char>(s[i - leadRun - 1])))
+            ++leadRun;
+        if (leadRun % 2 == 0)
+            return i;
     }
-    return found;
+    return std::string_view::npos;
 }
 
 AnsiString ExtractFilePath(const AnsiString& path) {

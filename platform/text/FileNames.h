@@ -10,7 +10,7 @@
 
 // Index of the last byte of `s` that is one of `delimiters` and not a second
 // byte, or npos.
-std::size_t LastDelimiter(const AnsiString& s, const char* delimiters);
+std::size_t LastDelimiter(std::string_view s, const char* delimiters);
 
 // Native delimiter of this platform's paths.
 inline constexpr char PathDelimiter = '/';

@@ -1,7 +1,9 @@
 #include "TextFile.h"
 
 #include "FileNames.h"
+#include "StorageBlocks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -21,6 +23,8 @@ namespace {
 
 constexpr std::size_t BlockSize = 1 << 16;
 constexpr std::size_t ReadBlockSize = 1 << 20;
+// A file is kept in one block up to this size: a larger one in blocks of this size and more.
+constexpr std::size_t MaxFirstKeptBlock = std::size_t(256) << 20;
 constexpr char EndOfFileMark = '\x1A';
 
 int OpenNoInterrupt(const char* path, int flags, mode_t mode = 0) {
@@ -37,48 +41,65 @@ void CloseFd(int& fd) {
     fd = -1;
 }
 
-// Appends [begin, end) to `line` without its CR bytes.
-void AppendWithoutCr(AnsiString& line, const char* begin, const char* end) {
-    while (begin < end) {
-        const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
-        const char* stop = cr ? static_cast<const char*>(cr) : end;
-        line.append(begin, stop);
-        begin = stop + (cr ? 1 : 0);
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- reading
 
-// The file is read in large blocks and lines are handed out where they stand in the block; only a
-// line holding a CR before its end is copied (without its CR bytes).
+// The file is read in large blocks and lines are handed out where they stand in the block; a line
+// holding a CR before its end loses its CR bytes in place.
 struct TextLineReader::Impl {
     int fd = -1;
-    std::vector<char> buffer = std::vector<char>(ReadBlockSize);
+    StorageBlocks* keep = nullptr; // where kept lines live; without it one buffer is reused
+    std::vector<char> reused;
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
     std::size_t pos = 0;
     std::size_t filled = 0;
-    bool atEnd = false; // end of the file or a 0x1A byte seen: no more reads
+    std::size_t fileSize = 0; // as the file was opened; 0 when not known
+    bool atEnd = false;       // end of the file or a 0x1A byte seen: no more reads
     bool failed = false;
-    AnsiString withoutCr;
 
-    // Reads the next block behind the bytes not yet handed out; the buffer grows when one line
-    // fills it. A 0x1A byte ends the file: the block is cut there and nothing more is read.
-    void ReadMore() {
-        if (pos > 0) {
-            std::memmove(buffer.data(), buffer.data() + pos, filled - pos);
-            filled -= pos;
-            pos = 0;
+    // Room behind the bytes not yet handed out. The reused buffer moves them to its front and
+    // grows when one line fills it; kept lines stay where they are, and the bytes not yet handed
+    // out go to a new block.
+    void MakeRoom() {
+        const std::size_t rest = filled - pos;
+        if (keep) {
+            if (buffer && filled < capacity)
+                return;
+            // The first block holds the whole file as it was opened, and one byte more, so that
+            // the end of the file is seen without another block.
+            const std::size_t size = buffer || fileSize == 0
+                                         ? std::max(ReadBlockSize, 2 * rest)
+                                         : std::min(fileSize, MaxFirstKeptBlock) + 1;
+            char* const block = keep->Block(size);
+            if (rest > 0)
+                std::memcpy(block, buffer + pos, rest);
+            buffer = block;
+            capacity = size;
+        } else {
+            if (pos > 0)
+                std::memmove(reused.data(), reused.data() + pos, rest);
+            if (rest == reused.size())
+                reused.resize(std::max(ReadBlockSize, 2 * rest));
+            buffer = reused.data();
+            capacity = reused.size();
         }
-        if (filled == buffer.size())
-            buffer.resize(buffer.size() * 2);
+        pos = 0;
+        filled = rest;
+    }
+
+    // Reads the next bytes behind those not yet handed out. A 0x1A byte ends the file: the
+    // bytes are cut there and nothing more is read.
+    void ReadMore() {
+        MakeRoom();
+        const std::size_t wanted = std::min(capacity - filled, ReadBlockSize);
         for (;;) {
-            const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+            const ssize_t n = ::read(fd, buffer + filled, wanted);
             if (n > 0) {
                 const auto got = static_cast<std::size_t>(n);
-                if (const void* mark = std::memchr(buffer.data() + filled, EndOfFileMark, got)) {
-                    filled =
-                        static_cast<std::size_t>(static_cast<const char*>(mark) - buffer.data());
+                if (const void* mark = std::memchr(buffer + filled, EndOfFileMark, got)) {
+                    filled = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer);
                     atEnd = true;
                 } else {
                     filled += got;
@@ -93,28 +114,32 @@ struct TextLineReader::Impl {
         }
     }
 
-    // [begin, end) without its CR bytes.
-    std::string_view WithoutCr(const char* begin, const char* end) {
+    // [begin, end) without its CR bytes, which are taken out where the line stands.
+    static std::string_view WithoutCr(char* begin, char* end) {
         if (end > begin && end[-1] == '\r')
             --end;
         const auto size = static_cast<std::size_t>(end - begin);
-        if (!std::memchr(begin, '\r', size))
+        char* cr = static_cast<char*>(std::memchr(begin, '\r', size));
+        if (!cr)
             return std::string_view(begin, size);
-        withoutCr.clear();
-        AppendWithoutCr(withoutCr, begin, end);
-        return withoutCr;
+        char* out = cr;
+        for (const char* in = cr; in < end; ++in)
+            if (*in != '\r')
+                *out++ = *in;
+        return std::string_view(begin, static_cast<std::size_t>(out - begin));
     }
 
     bool NextLine(std::string_view& line) {
         if (fd < 0)
             return false;
         for (;;) {
-            const char* begin = buffer.data() + pos;
-            const char* limit = buffer.data() + filled;
-            if (const void* lf =
-                    std::memchr(begin, '\n', static_cast<std::size_t>(limit - begin))) {
-                const char* stop = static_cast<const char*>(lf);
-                pos = static_cast<std::size_t>(stop - buffer.data()) + 1;
+            char* begin = buffer + pos;
+            char* limit = buffer + filled;
+            if (void* lf = begin == limit ? nullptr
+                                          : std::memchr(begin, '\n',
+                                                        static_cast<std::size_t>(limit - begin))) {
+                char* stop = static_cast<char*>(lf);
+                pos = static_cast<std::size_t>(stop - buffer) + 1;
                 line = WithoutCr(begin, stop);
                 return true;
             }
@@ -130,7 +155,9 @@ struct TextLineReader::Impl {
     }
 };
 
-TextLineReader::TextLineReader() : d(std::make_unique<Impl>()) {}
+TextLineReader::TextLineReader(StorageBlocks* keepLinesIn) : d(std::make_unique<Impl>()) {
+    d->keep = keepLinesIn;
+}
 
 TextLineReader::~TextLineReader() {
     Close();
@@ -138,13 +165,17 @@ TextLineReader::~TextLineReader() {
 
 bool TextLineReader::Open(const AnsiString& path) {
     Close();
-    d->pos = d->filled = 0;
+    d->buffer = nullptr;
+    d->capacity = d->pos = d->filled = d->fileSize = 0;
     d->atEnd = d->failed = false;
     const std::optional<std::string> native = NativePath(path);
     if (!native || native->empty())
         return false;
     // Non-blocking, so that a pipe given as a file cannot hang the reader.
     d->fd = OpenNoInterrupt(native->c_str(), O_RDONLY | O_NONBLOCK);
+    struct stat status {};
+    if (d->fd >= 0 && ::fstat(d->fd, &status) == 0 && S_ISREG(status.st_mode))
+        d->fileSize = static_cast<std::size_t>(status.st_size);
     return d->fd >= 0;
 }
 
@@ -165,6 +196,10 @@ bool TextLineReader::ReadLine(std::string_view& line) {
         line = std::string_view();
         return false;
     }
+}
+
+std::size_t TextLineReader::OpenedSize() const {
+    return d->fileSize;
 }
 
 bool TextLineReader::Failed() const {

@@ -7,11 +7,15 @@
 #include <string>
 #include <string_view>
 
+class StorageBlocks;
+
 // Reads lines ending in LF; a CR before it and any lone CR are dropped; a byte
 // 0x1A ends the file. Never throws.
 class TextLineReader {
 public:
-    TextLineReader();
+    // With `keepLinesIn`, the lines are read into blocks of that storage and stay valid as long
+    // as it; otherwise one buffer is reused and a line is valid until the next call.
+    explicit TextLineReader(StorageBlocks* keepLinesIn = nullptr);
     ~TextLineReader();
     TextLineReader(const TextLineReader&) = delete;
     TextLineReader& operator=(const TextLineReader&) = delete;
@@ -19,9 +23,11 @@ public:
     bool Open(const AnsiString& path);
     // False at the end of the file (nothing or only 0x1A left) or on a read error.
     bool ReadLine(AnsiString& line);
-    // The same line without a copy: `line` stays valid until the next call.
+    // The same line without a copy.
     bool ReadLine(std::string_view& line);
     bool Failed() const; // a read error happened
+    // The size of the file when it was opened; 0 when not known.
+    std::size_t OpenedSize() const;
     void Close();
 
 private:

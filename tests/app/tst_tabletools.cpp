@@ -408,7 +408,8 @@ void TestTableTools::priceListOf200Materials() {
         records.push_back(Material(name.c_str(), "x.bmp", i / 4.0));
         records.back().ByCount = i % 2 == 0;
         if (i % 10 == 0) { // the longest texts the dialog lets through wrap within their cells
-            records.back().MethodName += Sjis("長い名前の透水性インターロッキングブロック");
+            records.back().MethodName =
+                records.back().MethodName + Sjis("長い名前の透水性インターロッキングブロック");
             records.back().MakerName = Sjis("株式会社ランドスケープマテリアル研究所東日本");
             records.back().Notice = Sjis("歩道・広場・駐車場向け、厚さ80mm、寒冷地対応品");
             records.back().TelephoneNo = "0120-555-0101 ext.9";

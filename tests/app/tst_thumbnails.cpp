@@ -218,7 +218,7 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             images.Add(images.Neutral());
         TThumbnailFill fill(images);
-        fill.Start({{0, &first}, {1, &first}, {2, &second}, {3, &second}}, 0, 3);
+        fill.Start({{0, first}, {1, first}, {2, second}, {3, second}}, 0, 3);
         // Row 1 is edited before its file's thumbnail arrives.
         fill.Forget(1);
         QPixmap edited(60, 30);

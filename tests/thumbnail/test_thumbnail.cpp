@@ -642,7 +642,8 @@ void TestThumbnail::sampleTableReadsWithItsTextures() {
         TTextureInfo record = *table.Items(i);
         QVERIFY(record.MethodName.size() <= 50 && record.MakerName.size() <= 50);
         QVERIFY(record.TelephoneNo.size() <= 20 && record.Notice.size() <= 50);
-        QVERIFY(record.URL.size() <= 50 && record.URL.starts_with("http://www.example.com/"));
+        QVERIFY(record.URL.size() <= 50 &&
+                record.URL.view().starts_with("http://www.example.com/"));
         QVERIFY(record.RealSize >= 0 && record.RealSize <= 999.999);
         QVERIFY(record.UnitPrice >= 0 && record.UnitPrice <= 9999.999);
 
