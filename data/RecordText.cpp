@@ -15,13 +15,6 @@ void RecordText::Assign(std::string_view text) {
     length = text.size() << 1 | 1;
 }
 
-void RecordText::Release() noexcept {
-    if (Owns())
-        delete[] bytes;
-    bytes = "";
-    length = 0;
-}
-
 RecordText::RecordText(RecordText&& other) {
     if (other.Owns()) {
         bytes = std::exchange(other.bytes, "");
@@ -52,12 +45,4 @@ RecordText& RecordText::operator=(std::string_view text) {
     bytes = std::exchange(copy.bytes, "");
     length = std::exchange(copy.length, 0);
     return *this;
-}
-
-void RecordText::SetStored(std::string_view stored) noexcept {
-    Release();
-    if (!stored.empty()) {
-        bytes = stored.data();
-        length = stored.size() << 1;
-    }
 }

@@ -27,7 +27,11 @@ public:
 
     // Points at `bytes` without copying them: they must stay unchanged for as long as this text
     // holds them. Only a table's own records hold such texts.
-    void SetStored(std::string_view bytes) noexcept;
+    void SetStored(std::string_view stored) noexcept {
+        Release();
+        bytes = stored.empty() ? "" : stored.data();
+        length = stored.size() << 1;
+    }
 
     void clear() noexcept { Release(); }
 
@@ -71,7 +75,12 @@ public:
 
 private:
     void Assign(std::string_view text); // an owned copy; `*this` holds nothing before
-    void Release() noexcept;
+    void Release() noexcept {
+        if (Owns())
+            delete[] bytes;
+        bytes = "";
+        length = 0;
+    }
     bool Owns() const noexcept { return (length & 1) != 0; }
 
     const char* bytes = "";

@@ -1,5 +1,7 @@
 #include "TextureDataTable.h"
 
+#include "TableReading.h"
+
 #include "platform/text/CommaText.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
@@ -17,100 +19,6 @@
 #include <utility>
 
 namespace {
-
-constexpr std::size_t ColumnCount = 10;
-
-// Where the textures of a table are looked for: beside the table file,
-// whatever folder the record line names.
-class TextureFolder {
-public:
-    explicit TextureFolder(const AnsiString& tableFile) : prefix(ExtractFileDir(tableFile)) {
-        // A bare file name means the current folder, not the root.
-        if (!prefix.empty() && prefix.back() != PathDelimiter)
-            prefix += PathDelimiter;
-    }
-    // The folder, then the name after the last '/', '\\' or ':' of the recorded path; made in
-    // `storage` unless the name alone is the path.
-    std::string_view Path(std::string_view recordedPath, StorageBlocks& storage) const {
-        const std::size_t delimiter = LastDelimiter(recordedPath, AnyPathDelimiters);
-        const std::string_view name =
-            recordedPath.substr(delimiter == std::string_view::npos ? 0 : delimiter + 1);
-        if (prefix.empty())
-            return name;
-        char* const path = static_cast<char*>(storage.Allocate(prefix.size() + name.size(), 1));
-        std::memcpy(path, prefix.data(), prefix.size());
-        std::memcpy(path + prefix.size(), name.data(), name.size());
-        return std::string_view(path, prefix.size() + name.size());
-    }
-
-private:
-    AnsiString prefix;
-};
-
-// A value's text as the record keeps it: where it stands in its line, or, with doubled quotes,
-// made one quote each in `storage`.
-std::string_view StoredText(const CommaValue& value, StorageBlocks& storage) {
-    if (!value.doubledQuotes)
-        return value.text;
-    thread_local AnsiString unquoted;
-    AssignCommaValue(value, unquoted);
-    char* const text = static_cast<char*>(storage.Allocate(unquoted.size(), 1));
-    std::memcpy(text, unquoted.data(), unquoted.size());
-    return std::string_view(text, unquoted.size());
-}
-
-bool ReadByCount(std::string_view text, bool& byCount) {
-    std::int32_t code = 0;
-    if (!TryReadInt(text, code))
-        return false;
-    byCount = code != 1;
-    return true;
-}
-
-bool ReadUnitPrice(std::string_view text, char separator, double& price) {
-    if (text.empty()) {
-        price = 0;
-        return true;
-    }
-    return TryReadFileReal(text, separator, price);
-}
-
-// A number column read where it stands in the line; a value with doubled quotes is unquoted first.
-template <typename Reader> bool ReadNumber(const CommaValue& value, Reader read) {
-    if (!value.doubledQuotes)
-        return read(value.text);
-    AnsiString text;
-    AssignCommaValue(value, text);
-    return read(std::string_view(text));
-}
-
-// Converts the values of one record line; false when a value does not convert. The texts stay
-// where they stand in the line, which the table keeps.
-bool ReadRecord(const std::vector<CommaValue>& values, const TextureFolder& folder,
-                StorageBlocks& storage, TTextureInfo& record) {
-    if (values.size() < ColumnCount)
-        return false;
-    const char separator = DecimalSeparator();
-    const bool numbersRead =
-        ReadNumber(values[2], [&](std::string_view t) { return ReadByCount(t, record.ByCount); }) &&
-        ReadNumber(
-            values[3],
-            [&](std::string_view t) { return TryReadFileReal(t, separator, record.RealSize); }) &&
-        ReadNumber(values[4],
-                   [&](std::string_view t) { return TryReadInt(t, record.SheetCount); }) &&
-        ReadNumber(values[8], [&](std::string_view t) {
-            return ReadUnitPrice(t, separator, record.UnitPrice);
-        });
-    if (!numbersRead)
-        return false;
-    record.MethodName.SetStored(StoredText(values[0], storage));
-    record.TextureFile.SetStored(folder.Path(StoredText(values[1], storage), storage));
-    record.MakerName.SetStored(StoredText(values[5], storage));
-    record.TelephoneNo.SetStored(StoredText(values[6], storage));
-    record.URL.SetStored(StoredText(values[7], storage));
-    record.Notice.SetStored(StoredText(values[9], storage));
-    return true;
-}
 
 // A lead byte at the end of a text has no second byte: it is no character.
 bool EndsInLoneLeadByte(std::string_view text) {
@@ -148,6 +56,7 @@ void TTextureDataTable::Clear() {
         record->~TTextureInfo();
     records.clear();
     storage.Clear();
+    runStorage.clear();
     lines.Clear();
 }
 
@@ -186,13 +95,6 @@ TTextureInfo& TTextureDataTable::NewRecord() {
     return *records.back();
 }
 
-void TTextureDataTable::ExpectRecords(std::size_t fileSize) {
-    // A record line takes at least about 64 bytes of a file; a record with its texture path
-    // takes about as much again as its line.
-    records.reserve(fileSize / 64);
-    storage.ExpectAbout(fileSize);
-}
-
 void TTextureDataTable::DropLastRecord() {
     records.back()->~TTextureInfo();
     records.pop_back();
@@ -221,18 +123,11 @@ int TTextureDataTable::ReadRecords(const AnsiString& FileName) {
     if (!reader.ReadLine(line)) // the header line, skipped unread
         return reader.Failed() ? TableReadFailed : TableLoaded;
 
-    // Lines are split where they stand in the reader's block, and the records point at their
-    // texts there.
-    const TextureFolder folder(FileName);
-    ExpectRecords(reader.OpenedSize());
-    std::vector<CommaValue> values; // reused from line to line
-    while (reader.ReadLine(line)) {
-        SplitCommaValues(line, values);
-        if (!ReadRecord(values, folder, storage, NewRecord())) {
-            DropLastRecord(); // the faulty line leaves no record
-            return TableReadFailed;
-        }
-    }
+    // The record lines stay where they were read, and the records point at their texts there.
+    std::vector<TextPiece> pieces;
+    reader.ReadRest(pieces);
+    if (!ReadRecordLines(pieces, FileName, storage, runStorage, records))
+        return TableReadFailed; // a faulty line, or no memory: the records before it stay
     return reader.Failed() ? TableReadFailed : TableLoaded;
 }
 

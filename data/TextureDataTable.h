@@ -6,6 +6,7 @@
 #include "platform/text/StorageBlocks.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One material; the fields are in the order of the file's columns.
@@ -58,13 +59,13 @@ private:
     // few allocations rather than several per record. A record never moves.
     TTextureInfo& NewRecord();
     void DropLastRecord();
-    // Room for the records of a file of `fileSize` bytes, made at once.
-    void ExpectRecords(std::size_t fileSize);
 
     // The lines of the file read, where the records read from it find their texts; then the
-    // records themselves and the texts that are not in a line as they stand (the texture paths).
+    // records themselves and the texts that are not in a line as they stand (the texture paths),
+    // with more storage for the records read on other threads.
     StorageBlocks lines;
     StorageBlocks storage;
+    std::vector<std::unique_ptr<StorageBlocks>> runStorage;
     std::vector<TTextureInfo*, LargeArrayAllocator<TTextureInfo*>> records;
 };
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <system_error>
 
@@ -161,11 +162,31 @@ long MagnitudeOf(std::string_view text, const RealSyntax& r) {
     return magnitude + (negativeExponent ? -exponent : exponent);
 }
 
+// The common case of a table file ("123.456"): at most 15 digits and no exponent. The digits
+// as an integer and the power of ten are both exact doubles, so their quotient is the nearest
+// double, as one correctly rounded division gives it.
+bool ConvertShortReal(std::string_view text, const RealSyntax& r, double& magnitude) {
+    constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (r.mantissaDigits > 15 || r.mantissaEnd != r.end)
+        return false;
+    std::int64_t digits = 0;
+    int decimals = 0;
+    for (std::size_t i = r.mantissaBegin; i < r.mantissaEnd; ++i) {
+        if (i == r.pointAt)
+            continue;
+        digits = digits * 10 + (text[i] - '0');
+        decimals += r.pointAt != std::string_view::npos && i > r.pointAt;
+    }
+    magnitude = static_cast<double>(digits) / PowersOfTen[decimals];
+    return true;
+}
+
 // Converts a text already checked by ScanReal. The point is given as `point`;
 // the conversion is exact (nearest double) and independent of the C locale.
 bool ConvertReal(std::string_view text, const RealSyntax& r, char point, double& value) {
     double magnitude = 0;
-    if (r.mantissaDigits > 0) {
+    if (r.mantissaDigits > 0 && !ConvertShortReal(text, r, magnitude)) {
         std::string_view number = text.substr(r.mantissaBegin, r.end - r.mantissaBegin);
         std::string copy;
         if (point != '.' && r.pointAt != std::string_view::npos) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr std::size_t CacheLine = 64;
+constexpr std::size_t LargeArrayFrom = 256 * 1024;
+constexpr std::size_t MaxKeptBlocks = 32; // 64 MiB
 
 constexpr std::size_t RoundUp(std::size_t size, std::size_t multiple) {
     return (size + multiple - 1) / multiple * multiple;
@@ -23,12 +26,50 @@ void AskForHugePages([[maybe_unused]] char* block, [[maybe_unused]] std::size_t 
 #endif
 }
 
-// Allocates `size` bytes; from `hugeFrom` bytes on in whole huge pages, asked for as such.
+// The blocks of one huge page given back and kept for reuse. Tables may be read on several
+// threads at once.
+class KeptBlocks {
+public:
+    char* Take() {
+        const std::lock_guard lock(mutex);
+        if (kept.empty())
+            return nullptr;
+        char* const block = kept.back();
+        kept.pop_back();
+        return block;
+    }
+    bool Keep(char* block) {
+        const std::lock_guard lock(mutex);
+        if (kept.size() >= MaxKeptBlocks)
+            return false;
+        kept.push_back(block);
+        return true;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<char*> kept;
+};
+
+KeptBlocks& Kept() {
+    static KeptBlocks* const kept = new KeptBlocks; // never destroyed: blocks may go back at exit
+    return *kept;
+}
+
+// The size a block of `size` bytes really takes: whole huge pages from `hugeFrom` on.
+std::size_t BlockSize(std::size_t size, std::size_t hugeFrom) {
+    size = std::max<std::size_t>(size, 1);
+    return RoundUp(size, size >= hugeFrom ? StorageBlocks::HugeBlockSize : CacheLine);
+}
+
 char* AllocateBlock(std::size_t size, std::size_t hugeFrom) {
-    const bool huge = size >= hugeFrom;
-    const std::size_t alignment = huge ? StorageBlocks::HugeBlockSize : CacheLine;
-    const std::size_t rounded = RoundUp(std::max<std::size_t>(size, 1), alignment);
-    char* block = static_cast<char*>(std::aligned_alloc(alignment, rounded));
+    const std::size_t rounded = BlockSize(size, hugeFrom);
+    if (rounded == StorageBlocks::HugeBlockSize)
+        if (char* const kept = Kept().Take())
+            return kept;
+    const bool huge = rounded % StorageBlocks::HugeBlockSize == 0;
+    char* const block = static_cast<char*>(
+        std::aligned_alloc(huge ? StorageBlocks::HugeBlockSize : CacheLine, rounded));
     if (!block)
         throw std::bad_alloc();
     if (huge)
@@ -36,7 +77,16 @@ char* AllocateBlock(std::size_t size, std::size_t hugeFrom) {
     return block;
 }
 
-constexpr std::size_t LargeArrayFrom = 256 * 1024;
+void FreeBlock(char* block, std::size_t size, std::size_t hugeFrom) noexcept {
+    if (!block)
+        return;
+    try {
+        if (BlockSize(size, hugeFrom) == StorageBlocks::HugeBlockSize && Kept().Keep(block))
+            return;
+    } catch (...) { // the pool's lock failed: the block goes back to the system
+    }
+    std::free(block);
+}
 
 } // namespace
 
@@ -44,22 +94,22 @@ void* AllocateLargeArray(std::size_t bytes) {
     return AllocateBlock(bytes, LargeArrayFrom);
 }
 
-void FreeLargeArray(void* memory) noexcept {
-    std::free(memory);
-}
-
-void StorageBlocks::FreeMemory::operator()(char* memory) const {
-    std::free(memory);
+void FreeLargeArray(void* memory, std::size_t bytes) noexcept {
+    FreeBlock(static_cast<char*>(memory), bytes, LargeArrayFrom);
 }
 
 StorageBlocks::StorageBlocks(std::size_t firstBlockSize, std::size_t maxBlockSize)
     : firstSize(std::max<std::size_t>(firstBlockSize, CacheLine)),
       maxSize(std::max(maxBlockSize, firstSize)), nextSize(firstSize) {}
 
+StorageBlocks::~StorageBlocks() {
+    Clear();
+}
+
 char* StorageBlocks::NewBlock(std::size_t size) {
     blocks.reserve(blocks.size() + 1);
     char* const block = AllocateBlock(size, HugeBlockSize);
-    blocks.emplace_back(block);
+    blocks.push_back({block, size});
     return block;
 }
 
@@ -88,6 +138,8 @@ void StorageBlocks::ExpectAbout(std::size_t bytes) {
 }
 
 void StorageBlocks::Clear() {
+    for (const OwnedBlock& block : blocks)
+        FreeBlock(block.memory, block.size, HugeBlockSize);
     blocks.clear();
     unused = limit = nullptr;
     nextSize = firstSize;

@@ -1,9 +1,11 @@
 #pragma once
 // Memory for many small things that all go at once (the records and texts of a table): handed out
-// from large blocks, given back only all together. Blocks of 2 MiB and more ask the system for
-// huge pages, so that a large table costs a few page faults instead of thousands.
+// from large blocks, given back only all together. Blocks of 2 MiB and more are made of huge pages
+// where the system gives them, so that a large table costs a few page faults instead of thousands.
+// Blocks of exactly 2 MiB that are given back are kept, up to a limit, for the next table: memory
+// the process has had is handed out again at once, where new memory must first be cleared by the
+// system.
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 class StorageBlocks {
@@ -13,6 +15,7 @@ public:
     // Blocks start at `firstBlockSize` bytes and double up to `maxBlockSize`.
     explicit StorageBlocks(std::size_t firstBlockSize = 16 * 1024,
                            std::size_t maxBlockSize = HugeBlockSize);
+    ~StorageBlocks();
     StorageBlocks(const StorageBlocks&) = delete;
     StorageBlocks& operator=(const StorageBlocks&) = delete;
 
@@ -29,12 +32,13 @@ public:
     void Clear();
 
 private:
-    struct FreeMemory {
-        void operator()(char* memory) const;
+    struct OwnedBlock {
+        char* memory;
+        std::size_t size;
     };
     char* NewBlock(std::size_t size);
 
-    std::vector<std::unique_ptr<char[], FreeMemory>> blocks;
+    std::vector<OwnedBlock> blocks;
     std::size_t firstSize;
     std::size_t maxSize;
     std::size_t nextSize;
@@ -43,9 +47,9 @@ private:
 };
 
 // Memory for a growing array that may become large (the records of a large table): from 256 KiB
-// on it comes in whole huge pages where the system gives them, like the blocks above.
+// on it comes in whole huge pages, like the blocks above.
 void* AllocateLargeArray(std::size_t bytes);
-void FreeLargeArray(void* memory) noexcept;
+void FreeLargeArray(void* memory, std::size_t bytes) noexcept;
 
 template <typename T> struct LargeArrayAllocator {
     using value_type = T;
@@ -54,7 +58,9 @@ template <typename T> struct LargeArrayAllocator {
     T* allocate(std::size_t count) {
         return static_cast<T*>(AllocateLargeArray(count * sizeof(T)));
     }
-    void deallocate(T* memory, std::size_t) noexcept { FreeLargeArray(memory); }
+    void deallocate(T* memory, std::size_t count) noexcept {
+        FreeLargeArray(memory, count * sizeof(T));
+    }
     template <typename U> bool operator==(const LargeArrayAllocator<U>&) const noexcept {
         return true;
     }

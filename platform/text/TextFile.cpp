@@ -23,8 +23,7 @@ namespace {
 
 constexpr std::size_t BlockSize = 1 << 16;
 constexpr std::size_t ReadBlockSize = 1 << 20;
-// A file is kept in one block up to this size: a larger one in blocks of this size and more.
-constexpr std::size_t MaxFirstKeptBlock = std::size_t(256) << 20;
+constexpr std::size_t HugeBlock = StorageBlocks::HugeBlockSize;
 constexpr char EndOfFileMark = '\x1A';
 
 int OpenNoInterrupt(const char* path, int flags, mode_t mode = 0) {
@@ -41,7 +40,31 @@ void CloseFd(int& fd) {
     fd = -1;
 }
 
+// [begin, end) without its CR bytes, which are taken out where the line stands.
+std::string_view LineWithoutCr(char* begin, char* end) {
+    if (end > begin && end[-1] == '\r')
+        --end;
+    const auto size = static_cast<std::size_t>(end - begin);
+    char* cr = static_cast<char*>(std::memchr(begin, '\r', size));
+    if (!cr)
+        return std::string_view(begin, size);
+    char* out = cr;
+    for (const char* in = cr; in < end; ++in)
+        if (*in != '\r')
+            *out++ = *in;
+    return std::string_view(begin, static_cast<std::size_t>(out - begin));
+}
+
 } // namespace
+
+bool TakeLine(char*& pos, char* end, std::string_view& line) {
+    if (pos >= end)
+        return false;
+    char* const lf = static_cast<char*>(std::memchr(pos, '\n', static_cast<std::size_t>(end - pos)));
+    line = LineWithoutCr(pos, lf ? lf : end);
+    pos = lf ? lf + 1 : end;
+    return true;
+}
 
 // ---------------------------------------------------------------- reading
 
@@ -67,11 +90,12 @@ struct TextLineReader::Impl {
         if (keep) {
             if (buffer && filled < capacity)
                 return;
-            // The first block holds the whole file as it was opened, and one byte more, so that
-            // the end of the file is seen without another block.
-            const std::size_t size = buffer || fileSize == 0
-                                         ? std::max(ReadBlockSize, 2 * rest)
-                                         : std::min(fileSize, MaxFirstKeptBlock) + 1;
+            // A small file goes into one block with a byte to spare, so that its end is seen
+            // without another block; a larger one into blocks of one huge page, which the storage
+            // keeps for reuse.
+            const std::size_t size = !buffer && fileSize > 0 && fileSize < HugeBlock
+                                         ? fileSize + 1
+                                         : std::max(HugeBlock, 2 * rest);
             char* const block = keep->Block(size);
             if (rest > 0)
                 std::memcpy(block, buffer + pos, rest);
@@ -114,19 +138,32 @@ struct TextLineReader::Impl {
         }
     }
 
-    // [begin, end) without its CR bytes, which are taken out where the line stands.
-    static std::string_view WithoutCr(char* begin, char* end) {
-        if (end > begin && end[-1] == '\r')
-            --end;
-        const auto size = static_cast<std::size_t>(end - begin);
-        char* cr = static_cast<char*>(std::memchr(begin, '\r', size));
-        if (!cr)
-            return std::string_view(begin, size);
-        char* out = cr;
-        for (const char* in = cr; in < end; ++in)
-            if (*in != '\r')
-                *out++ = *in;
-        return std::string_view(begin, static_cast<std::size_t>(out - begin));
+    // Kept lines: the rest of the file, as pieces of whole lines.
+    void ReadRest(std::vector<TextPiece>& pieces) {
+        for (;;) {
+            if (atEnd) {
+                char* const end = failed ? AfterLastLineBreak(buffer + pos, buffer + filled)
+                                         : buffer + filled;
+                if (end > buffer + pos)
+                    pieces.push_back({buffer + pos, end});
+                pos = filled;
+                return;
+            }
+            if (buffer && filled == capacity) { // the whole lines of a full block go out now
+                char* const end = AfterLastLineBreak(buffer + pos, buffer + filled);
+                if (end > buffer + pos)
+                    pieces.push_back({buffer + pos, end});
+                pos = static_cast<std::size_t>(end - buffer);
+            }
+            ReadMore();
+        }
+    }
+
+    // Where the bytes after the last line break in [begin, end) start; `begin` without one.
+    static char* AfterLastLineBreak(char* begin, char* end) {
+        const void* lf = begin == end ? nullptr
+                                      : ::memrchr(begin, '\n', static_cast<std::size_t>(end - begin));
+        return lf ? static_cast<char*>(const_cast<void*>(lf)) + 1 : begin;
     }
 
     bool NextLine(std::string_view& line) {
@@ -140,14 +177,14 @@ struct TextLineReader::Impl {
                                                         static_cast<std::size_t>(limit - begin))) {
                 char* stop = static_cast<char*>(lf);
                 pos = static_cast<std::size_t>(stop - buffer) + 1;
-                line = WithoutCr(begin, stop);
+                line = LineWithoutCr(begin, stop);
                 return true;
             }
             if (atEnd) { // whatever stands after the last line break (even a lone CR) is a line
                 pos = filled;
                 if (begin == limit || failed)
                     return false;
-                line = WithoutCr(begin, limit);
+                line = LineWithoutCr(begin, limit);
                 return true;
             }
             ReadMore();
@@ -200,6 +237,18 @@ bool TextLineReader::ReadLine(std::string_view& line) {
 
 std::size_t TextLineReader::OpenedSize() const {
     return d->fileSize;
+}
+
+void TextLineReader::ReadRest(std::vector<TextPiece>& pieces) {
+    if (d->fd < 0 || !d->keep)
+        return;
+    try {
+        d->ReadRest(pieces);
+    } catch (const std::exception&) { // no memory for the next block: the pieces so far stay
+        d->failed = true;
+        d->atEnd = true;
+        d->pos = d->filled = 0;
+    }
 }
 
 bool TextLineReader::Failed() const {
