@@ -110,18 +110,17 @@ bool ReadRecord(const std::vector<CommaValue>& values, const TextureFolder& fold
 
 // The lines of some pieces, read into records on one thread.
 struct RecordRun {
-    const TextPiece* first = nullptr;
-    const TextPiece* last = nullptr; // one past the run's last piece
+    std::vector<TextPiece> pieces;
     StorageBlocks* storage = nullptr;
     RecordList records;
     bool whole = true;     // every line was a record
     bool onThread = false; // read on a thread of its own
 };
 
-std::size_t RunBytes(const RecordRun& run) {
+std::size_t Bytes(const std::vector<TextPiece>& pieces) {
     std::size_t bytes = 0;
-    for (const TextPiece* piece = run.first; piece != run.last; ++piece)
-        bytes += static_cast<std::size_t>(piece->end - piece->begin);
+    for (const TextPiece& piece : pieces)
+        bytes += static_cast<std::size_t>(piece.end - piece.begin);
     return bytes;
 }
 
@@ -143,14 +142,14 @@ constexpr std::size_t BytesPerRecordLine = 128;
 
 void ReadRun(RecordRun& run, const TextureFolder& folder) noexcept {
     try {
-        const std::size_t bytes = RunBytes(run);
+        const std::size_t bytes = Bytes(run.pieces);
         run.records.reserve(run.records.size() + bytes / BytesPerRecordLine);
         run.storage->ExpectAbout(bytes);
         std::vector<CommaValue> values; // reused from line to line
-        for (const TextPiece* piece = run.first; piece != run.last; ++piece) {
-            char* pos = piece->begin;
+        for (const TextPiece& piece : run.pieces) {
+            char* pos = piece.begin;
             std::string_view line;
-            while (TakeLine(pos, piece->end, line)) {
+            while (TakeLine(pos, piece.end, line)) {
                 SplitCommaValues(line, values);
                 if (!ReadRecord(values, folder, *run.storage, NewRecord(run))) {
                     DestroyRecords(run.records, run.records.size() - 1); // no record of it
@@ -166,32 +165,35 @@ void ReadRun(RecordRun& run, const TextureFolder& folder) noexcept {
 
 // A thread for each run but the first, which the calling thread reads: at most one per
 // processor, and none for less than a few MiB.
-std::size_t RunCount(const std::vector<TextPiece>& pieces) {
+std::size_t RunCount(std::size_t bytes) {
     constexpr std::size_t MinRunBytes = std::size_t(4) << 20;
-    std::size_t bytes = 0;
-    for (const TextPiece& piece : pieces)
-        bytes += static_cast<std::size_t>(piece.end - piece.begin);
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(bytes / MinRunBytes, 1, std::min<std::size_t>(processors, 8));
 }
 
-// The pieces split into `count` runs of about the same number of bytes.
+// The pieces split into `count` runs of about the same number of bytes, each of whole lines.
 std::vector<RecordRun> SplitIntoRuns(const std::vector<TextPiece>& pieces, std::size_t count) {
-    std::size_t total = 0;
-    for (const TextPiece& piece : pieces)
-        total += static_cast<std::size_t>(piece.end - piece.begin);
+    const std::size_t total = Bytes(pieces);
     std::vector<RecordRun> runs(count);
-    const TextPiece* next = pieces.data();
-    const TextPiece* const end = pieces.data() + pieces.size();
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        runs[i].first = next;
-        const std::size_t target = total / count * (i + 1);
-        while (next != end && (i + 1 == count || done < target)) {
-            done += static_cast<std::size_t>(next->end - next->begin);
-            ++next;
+    std::size_t run = 0;
+    std::size_t runBytes = 0; // of the current run so far
+    for (TextPiece piece : pieces) {
+        while (run + 1 < count && piece.begin < piece.end) {
+            const std::size_t wanted = total / count - runBytes;
+            const auto size = static_cast<std::size_t>(piece.end - piece.begin);
+            if (size < wanted)
+                break;
+            // The run ends with the line that the wanted size ends in.
+            const void* lf = std::memchr(piece.begin + wanted, '\n', size - wanted);
+            char* const cut = lf ? static_cast<char*>(const_cast<void*>(lf)) + 1 : piece.end;
+            runs[run++].pieces.push_back({piece.begin, cut});
+            runBytes = 0;
+            piece.begin = cut;
         }
-        runs[i].last = next;
+        if (piece.begin < piece.end) {
+            runs[run].pieces.push_back(piece);
+            runBytes += static_cast<std::size_t>(piece.end - piece.begin);
+        }
     }
     return runs;
 }
@@ -203,7 +205,7 @@ bool ReadRecordLines(const std::vector<TextPiece>& pieces, const AnsiString& tab
                      std::vector<std::unique_ptr<StorageBlocks>>& moreStorage,
                      RecordList& records) {
     const TextureFolder folder(tableFile);
-    std::vector<RecordRun> runs = SplitIntoRuns(pieces, RunCount(pieces));
+    std::vector<RecordRun> runs = SplitIntoRuns(pieces, RunCount(Bytes(pieces)));
     runs[0].storage = &storage;
     for (std::size_t i = 1; i < runs.size(); ++i) {
         moreStorage.push_back(std::make_unique<StorageBlocks>());

@@ -17,5 +17,4 @@ using RecordList = std::vector<TTextureInfo*, LargeArrayAllocator<TTextureInfo*>
 // file, whose folder the texture paths are in.
 bool ReadRecordLines(const std::vector<TextPiece>& pieces, const AnsiString& tableFile,
                      StorageBlocks& storage,
-                     std::vector<std::unique_ptr<StorageBlocks>>& moreStorage,
-                     RecordList& records);
+                     std::vector<std::unique_ptr<StorageBlocks>>& moreStorage, RecordList& records);

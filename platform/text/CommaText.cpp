@@ -117,6 +117,10 @@ void SplitCommaValues(std::string_view line, std::vector<CommaValue>& values) {
     while (p < end) {
         CommaValue& value = NextValue(values, count);
         p = (*p == '"') ? ScanQuoted(p, end, value) : ScanPlain(p, end, value);
+        if (end - p > 1 && *p == ',' && ClassOf(p + 1) != Blank) { // the usual comma, no blanks
+            ++p;
+            continue;
+        }
         p = SkipBlanks(p, end);
         if (p < end && *p == ',') {
             if (p + 1 == end)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,13 +23,34 @@ bool IsSingleByteAt(const AnsiString& s, std::size_t index) {
 
 } // namespace
 
+namespace {
+
+// The ASCII bytes of a short set as bits, tested in a step.
+class AsciiSet {
+public:
+    explicit AsciiSet(const char* bytes) {
+        for (; *bytes != '\0'; ++bytes)
+            if (const auto c = static_cast<unsigned char>(*bytes); c < 128)
+                bits[c >> 6] |= std::uint64_t(1) << (c & 63);
+    }
+    bool Holds(char byte) const {
+        const auto c = static_cast<unsigned char>(byte);
+        return c < 128 && ((bits[c >> 6] >> (c & 63)) & 1) != 0;
+    }
+
+private:
+    std::uint64_t bits[2] = {0, 0};
+};
+
+} // namespace
+
 std::size_t LastDelimiter(std::string_view s, const char* delimiters) {
-    const std::string_view wanted(delimiters);
+    const AsciiSet wanted(delimiters);
     // From the end: a delimiter found is the second byte of a double-byte character when an odd
     // number of bytes of the lead-byte range stands right before it (the byte before such a run
     // ends a character, so the run pairs up from its start).
     for (std::size_t i = s.size(); i-- > 0;) {
-        if (wanted.find(s[i]) == std::string_view::npos)
+        if (!wanted.Holds(s[i]))
             continue;
         std::size_t leadRun = 0;
         while (leadRun < i && IsLeadByte(static_cast<unsigned char>(s[i - leadRun - 1])))

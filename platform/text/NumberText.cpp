@@ -171,13 +171,12 @@ bool ConvertShortReal(std::string_view text, const RealSyntax& r, double& magnit
     if (r.mantissaDigits > 15 || r.mantissaEnd != r.end)
         return false;
     std::int64_t digits = 0;
-    int decimals = 0;
-    for (std::size_t i = r.mantissaBegin; i < r.mantissaEnd; ++i) {
-        if (i == r.pointAt)
-            continue;
+    const std::size_t integerEnd = r.pointAt == std::string_view::npos ? r.mantissaEnd : r.pointAt;
+    for (std::size_t i = r.mantissaBegin; i < integerEnd; ++i)
         digits = digits * 10 + (text[i] - '0');
-        decimals += r.pointAt != std::string_view::npos && i > r.pointAt;
-    }
+    std::size_t decimals = 0;
+    for (std::size_t i = integerEnd + 1; i < r.mantissaEnd; ++i, ++decimals)
+        digits = digits * 10 + (text[i] - '0');
     magnitude = static_cast<double>(digits) / PowersOfTen[decimals];
     return true;
 }

@@ -60,7 +60,8 @@ std::string_view LineWithoutCr(char* begin, char* end) {
 bool TakeLine(char*& pos, char* end, std::string_view& line) {
     if (pos >= end)
         return false;
-    char* const lf = static_cast<char*>(std::memchr(pos, '\n', static_cast<std::size_t>(end - pos)));
+    char* const lf =
+        static_cast<char*>(std::memchr(pos, '\n', static_cast<std::size_t>(end - pos)));
     line = LineWithoutCr(pos, lf ? lf : end);
     pos = lf ? lf + 1 : end;
     return true;
@@ -142,8 +143,8 @@ struct TextLineReader::Impl {
     void ReadRest(std::vector<TextPiece>& pieces) {
         for (;;) {
             if (atEnd) {
-                char* const end = failed ? AfterLastLineBreak(buffer + pos, buffer + filled)
-                                         : buffer + filled;
+                char* const end =
+                    failed ? AfterLastLineBreak(buffer + pos, buffer + filled) : buffer + filled;
                 if (end > buffer + pos)
                     pieces.push_back({buffer + pos, end});
                 pos = filled;
@@ -161,8 +162,8 @@ struct TextLineReader::Impl {
 
     // Where the bytes after the last line break in [begin, end) start; `begin` without one.
     static char* AfterLastLineBreak(char* begin, char* end) {
-        const void* lf = begin == end ? nullptr
-                                      : ::memrchr(begin, '\n', static_cast<std::size_t>(end - begin));
+        const void* lf =
+            begin == end ? nullptr : ::memrchr(begin, '\n', static_cast<std::size_t>(end - begin));
         return lf ? static_cast<char*>(const_cast<void*>(lf)) + 1 : begin;
     }
 
