@@ -202,10 +202,12 @@ std::vector<RecordRun> SplitIntoRuns(const std::vector<TextPiece>& pieces, std::
 
 bool ReadRecordLines(const std::vector<TextPiece>& pieces, const AnsiString& tableFile,
                      StorageBlocks& storage,
-                     std::vector<std::unique_ptr<StorageBlocks>>& moreStorage,
-                     RecordList& records) {
+                     std::vector<std::unique_ptr<StorageBlocks>>& moreStorage, RecordList& records,
+                     std::size_t runCount) {
     const TextureFolder folder(tableFile);
-    std::vector<RecordRun> runs = SplitIntoRuns(pieces, RunCount(Bytes(pieces)));
+    if (runCount == 0)
+        runCount = RunCount(Bytes(pieces));
+    std::vector<RecordRun> runs = SplitIntoRuns(pieces, runCount);
     runs[0].storage = &storage;
     for (std::size_t i = 1; i < runs.size(); ++i) {
         moreStorage.push_back(std::make_unique<StorageBlocks>());

@@ -14,7 +14,9 @@ using RecordList = std::vector<TTextureInfo*, LargeArrayAllocator<TTextureInfo*>
 // point at their texts in the lines, which must stay as long as they; records and texts that are
 // not in a line as they stand (texture paths) are made in `storage`, or, for the lines read on
 // another thread, in a storage of its own added to `moreStorage`. `tableFile` is the path of the
-// file, whose folder the texture paths are in.
+// file, whose folder the texture paths are in. `runs` is the number of threads to share the
+// lines (the calling thread included); 0 takes one per processor, none for less than a few MiB.
 bool ReadRecordLines(const std::vector<TextPiece>& pieces, const AnsiString& tableFile,
                      StorageBlocks& storage,
-                     std::vector<std::unique_ptr<StorageBlocks>>& moreStorage, RecordList& records);
+                     std::vector<std::unique_ptr<StorageBlocks>>& moreStorage, RecordList& records,
+                     std::size_t runs = 0);

@@ -4,6 +4,7 @@
 // (b) Python's csv module reading the same file, decoded from code page 932, row by row,
 //     measured inside Python.
 // Prints times and ratios; it asserts nothing. Build with optimisation to compare.
+// The reader shares the lines among up to one thread per processor.
 #include "../BestTime.h"
 #include "data/TextureDataTable.h"
 #include "platform/text/Encoding.h"
@@ -162,8 +163,18 @@ int main() {
         return 1;
     }
 
+    // The first read of the process: all of its memory is new to the process, and the system
+    // must clear each page before handing it out.
+    auto firstTable = std::make_unique<TTextureDataTable>();
+    const auto firstStart = std::chrono::steady_clock::now();
+    firstTable->LoadFromFile(path);
+    const double firstSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - firstStart).count();
+    firstTable.reset();
+
     // Each run reads into a new table, as the program does (it replaces its
     // table only when the read succeeded); freeing the old table is not timed.
+    // The table storage keeps the huge blocks of a freed table for the next one.
     int result = 0;
     int count = 0;
     std::unique_ptr<TTextureDataTable> table;
@@ -211,6 +222,8 @@ int main() {
                 loadSeconds * 1e3, result, count);
     std::printf("      one more LoadFromFile: user %.1f ms, kernel %.1f ms, %ld page faults\n",
                 userSeconds * 1e3, systemSeconds * 1e3, pageFaults);
+    std::printf("      first LoadFromFile of the process (memory new to it): %.1f ms\n",
+                firstSeconds * 1e3);
     std::printf("  (a) read and split lines   %8.1f ms   %zu lines kept\n", splitSeconds * 1e3,
                 lines.size());
     std::printf("  (a0) read and scan lines   %8.1f ms   %zu bytes seen\n", scanSeconds * 1e3,

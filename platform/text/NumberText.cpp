@@ -162,22 +162,58 @@ long MagnitudeOf(std::string_view text, const RealSyntax& r) {
     return magnitude + (negativeExponent ? -exponent : exponent);
 }
 
-// The common case of a table file ("123.456"): at most 15 digits and no exponent. The digits
-// as an integer and the power of ten are both exact doubles, so their quotient is the nearest
-// double, as one correctly rounded division gives it.
-bool ConvertShortReal(std::string_view text, const RealSyntax& r, double& magnitude) {
+// Up to 15 digits as an integer and a power of ten are both exact doubles, so their quotient is
+// the nearest double, as one correctly rounded division gives it.
+constexpr int MaxExactDigits = 15;
+
+double ExactDecimal(std::int64_t digits, std::size_t decimals) {
     constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (r.mantissaDigits > 15 || r.mantissaEnd != r.end)
+    return static_cast<double>(digits) / PowersOfTen[decimals];
+}
+
+// The digits of [begin, end) appended to `digits`.
+std::int64_t AppendDigits(std::int64_t digits, std::string_view text, std::size_t begin,
+                          std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+        digits = digits * 10 + (text[i] - '0');
+    return digits;
+}
+
+// The common case: at most 15 digits and no exponent.
+bool ConvertShortReal(std::string_view text, const RealSyntax& r, double& magnitude) {
+    if (r.mantissaDigits > MaxExactDigits || r.mantissaEnd != r.end)
         return false;
-    std::int64_t digits = 0;
-    const std::size_t integerEnd = r.pointAt == std::string_view::npos ? r.mantissaEnd : r.pointAt;
-    for (std::size_t i = r.mantissaBegin; i < integerEnd; ++i)
-        digits = digits * 10 + (text[i] - '0');
-    std::size_t decimals = 0;
-    for (std::size_t i = integerEnd + 1; i < r.mantissaEnd; ++i, ++decimals)
-        digits = digits * 10 + (text[i] - '0');
-    magnitude = static_cast<double>(digits) / PowersOfTen[decimals];
+    const bool point = r.pointAt != std::string_view::npos;
+    const std::size_t integerEnd = point ? r.pointAt : r.mantissaEnd;
+    const std::size_t fractionBegin = point ? r.pointAt + 1 : r.mantissaEnd;
+    const std::int64_t digits = AppendDigits(AppendDigits(0, text, r.mantissaBegin, integerEnd),
+                                             text, fractionBegin, r.mantissaEnd);
+    magnitude = ExactDecimal(digits, r.mantissaEnd - fractionBegin);
+    return true;
+}
+
+// A real as the table file writer writes it ("-123.456": a sign, digits, the separator and
+// digits, at most 15 digits, nothing else), read in one pass; false for anything else.
+bool TryReadPlainReal(std::string_view text, char separator, double& value) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    i += negative;
+    const std::size_t integerBegin = i;
+    i = SkipDigits(text, i);
+    const std::size_t integerEnd = i;
+    std::size_t fractionBegin = i;
+    if (i < text.size() && text[i] == separator) {
+        fractionBegin = ++i;
+        i = SkipDigits(text, i);
+    }
+    const std::size_t digitCount = (integerEnd - integerBegin) + (i - fractionBegin);
+    if (i != text.size() || digitCount == 0 || digitCount > MaxExactDigits)
+        return false;
+    const std::int64_t digits =
+        AppendDigits(AppendDigits(0, text, integerBegin, integerEnd), text, fractionBegin, i);
+    const double magnitude = ExactDecimal(digits, i - fractionBegin);
+    value = negative ? -magnitude : magnitude;
     return true;
 }
 
@@ -266,6 +302,11 @@ AnsiString FormatInt(std::int32_t value) {
 }
 
 bool TryReadInt(std::string_view text, std::int32_t& value) {
+    // The usual case, a few decimal digits, at once.
+    if (!text.empty() && text.size() <= 9 && SkipDigits(text, 0) == text.size()) {
+        value = static_cast<std::int32_t>(AppendDigits(0, text, 0, text.size()));
+        return true;
+    }
     const std::string_view s = text;
     bool negative = false;
     std::size_t i = SkipSpacesAndSign(s, negative);
@@ -318,6 +359,8 @@ bool TryReadInt(std::string_view text, std::int32_t& value) {
 }
 
 bool TryReadFileReal(std::string_view text, char separator, double& value) {
+    if (TryReadPlainReal(text, separator, value))
+        return true;
     const std::string_view s = text;
     const RealSyntax r = ScanReal(s, separator);
     if (!r.ok || r.mantissaDigits == 0)

@@ -11,8 +11,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -59,6 +63,7 @@ private Q_SLOTS:
     void tryReadInt();
     void tryReadFileReal_data();
     void tryReadFileReal();
+    void fileRealsReadAsTheNearestDouble();
     void tryReadFieldReal_data();
     void tryReadFieldReal();
     void readersKeepTheSignOfZero();
@@ -269,6 +274,31 @@ void TestText::tryReadFileReal() {
     QCOMPARE(TryReadFileReal(A(text), separator, read), ok);
     if (ok)
         QCOMPARE(read, value);
+}
+
+// Reals of every length and number of decimals, read by the file reader (whichever way it takes)
+// and by the standard library's correctly rounded conversion, agree to the bit.
+void TestText::fileRealsReadAsTheNearestDouble() {
+    std::mt19937_64 random(20261216);
+    for (int n = 0; n < 200000; ++n) {
+        const int digitCount = 1 + static_cast<int>(random() % 18);
+        std::string digits;
+        for (int d = 0; d < digitCount; ++d)
+            digits += static_cast<char>('0' + random() % 10);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digitCount + 1));
+        std::string text = (random() % 4 == 0 ? "-" : "") + digits.substr(0, std::size_t(point));
+        if (point < digitCount || random() % 2)
+            text += "." + digits.substr(std::size_t(point));
+        double expected = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        QVERIFY(ec == std::errc() && end == text.data() + text.size());
+        double read = 0;
+        QVERIFY2(TryReadFileReal(text, '.', read), text.c_str());
+        QVERIFY2(std::memcmp(&read, &expected, sizeof read) == 0, text.c_str());
+        std::replace(text.begin(), text.end(), '.', ',');
+        QVERIFY2(TryReadFileReal(text, ',', read), text.c_str());
+        QVERIFY2(std::memcmp(&read, &expected, sizeof read) == 0, text.c_str());
+    }
 }
 
 void TestText::tryReadFieldReal_data() {
