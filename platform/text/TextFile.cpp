@@ -42,7 +42,9 @@ void CloseFd(int& fd) {
 
 // [begin, end) without its CR bytes, which are taken out where the line stands.
 std::string_view LineWithoutCr(char* begin, char* end) {
-    if (end > begin && end[-1] == '\r')
+    if (end <= begin)
+        return std::string_view();
+    if (end[-1] == '\r')
         --end;
     const auto size = static_cast<std::size_t>(end - begin);
     char* cr = static_cast<char*>(std::memchr(begin, '\r', size));
@@ -288,8 +290,10 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 // The name of a temporary for `target`: ".NAME.PID-N.tmp" in the same folder.
 std::string TemporaryName(const std::string& target) {
     static std::atomic<unsigned> counter{0};
-    return InFolder(FolderOf(target), "." + NameOf(target) + "." + std::to_string(::getpid()) +
-                                          "-" + std::to_string(counter++) + TemporarySuffix);
+    std::string name = ".";
+    name += NameOf(target);
+    name += '.' + std::to_string(::getpid()) + '-' + std::to_string(counter++) + TemporarySuffix;
+    return InFolder(FolderOf(target), name);
 }
 
 bool AllDigits(std::string_view text) {
