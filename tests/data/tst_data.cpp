@@ -125,13 +125,14 @@ void TestData::newTableIsEmpty() {
 void TestData::addTextureKeepsOrderAndValues() {
     TTextureDataTable table;
     for (int i = 0; i < 10; ++i)
-        table.AddTexture("m" + std::to_string(i), "t" + std::to_string(i), i % 2 == 1, 1.5 + i,
-                         i * 10, "mk", "tel", "url", 0.25 * i, Bytes("n\0x"));
+        table.AddTexture(AnsiString("m").append(std::to_string(i)),
+                         AnsiString("t").append(std::to_string(i)), i % 2 == 1, 1.5 + i, i * 10,
+                         "mk", "tel", "url", 0.25 * i, Bytes("n\0x"));
     QCOMPARE(table.Count(), 10);
     for (int i = 0; i < 10; ++i) {
         const TTextureInfo* r = table.Items(i);
-        QCOMPARE(Q(r->MethodName), Q("m" + std::to_string(i)));
-        QCOMPARE(Q(r->TextureFile), Q("t" + std::to_string(i)));
+        QCOMPARE(Q(r->MethodName), Q(AnsiString("m").append(std::to_string(i))));
+        QCOMPARE(Q(r->TextureFile), Q(AnsiString("t").append(std::to_string(i))));
         QCOMPARE(r->ByCount, i % 2 == 1);
         QCOMPARE(r->RealSize, 1.5 + i);
         QCOMPARE(r->SheetCount, i * 10);

@@ -286,9 +286,10 @@ void TestText::fileRealsReadAsTheNearestDouble() {
         for (int d = 0; d < digitCount; ++d)
             digits += static_cast<char>('0' + random() % 10);
         const int point = static_cast<int>(random() % static_cast<unsigned>(digitCount + 1));
-        std::string text = (random() % 4 == 0 ? "-" : "") + digits.substr(0, std::size_t(point));
+        std::string text = random() % 4 == 0 ? "-" : "";
+        text.append(digits, 0, std::size_t(point));
         if (point < digitCount || random() % 2)
-            text += "." + digits.substr(std::size_t(point));
+            text.append(".").append(digits, std::size_t(point));
         double expected = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
         QVERIFY(ec == std::errc() && end == text.data() + text.size());
