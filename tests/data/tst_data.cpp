@@ -12,9 +12,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <array>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -59,6 +64,140 @@ TTextureInfo Sample(const AnsiString& name) {
     return r;
 }
 
+// Records with every kind of text a table holds: double-byte characters with a second byte 0x5C,
+// lead bytes 0x81-0x9F, quotes, NUL bytes, empty texts; numbers that three decimals hold exactly.
+TTextureInfo Varied(int i) {
+    static const AnsiString method = Sjis("工法 "), hyou = Sjis("表"), drive = Sjis("D:表\\ソ");
+    static const AnsiString makers[] = {Sjis("メーカー"), "Maker, \"Inc\"", ""};
+    static const AnsiString notices[] = {Sjis("備考\"です\""), "", Bytes("\x95\x5C\x83\x5C"),
+                                         " lead and trail "};
+    const AnsiString n = std::to_string(i);
+    TTextureInfo r;
+    switch (i % 5) {
+    case 0:
+        r.MethodName = method + n;
+        break;
+    case 1:
+        r.MethodName = "say \"" + n + "\"";
+        break;
+    case 2:
+        break; // empty
+    case 3:
+        r.MethodName = Bytes("\x81\x40\x9F\xFC\x95\x5C") + n;
+        break;
+    default:
+        r.MethodName = Bytes("nul\0") + n;
+        break;
+    }
+    switch (i % 4) {
+    case 0:
+        r.TextureFile = "C:\\tex\\" + hyou + n + ".bmp";
+        break;
+    case 1:
+        r.TextureFile = "/home/u/t" + n + ".bmp";
+        break;
+    case 2:
+        r.TextureFile = drive + n + ".bmp";
+        break;
+    default:
+        r.TextureFile = "\"q\"" + n + ".bmp";
+        break;
+    }
+    r.ByCount = i % 3 == 0;
+    r.RealSize = (i % 4001) * 0.125 - 250;
+    r.SheetCount = i * 7919 - 100000;
+    r.MakerName = makers[i % 3];
+    r.TelephoneNo = "03-" + n;
+    r.URL = "http://x/?a=" + n + ",b";
+    r.UnitPrice = (i % 977) * 0.25;
+    r.Notice = notices[i % 4];
+    return r;
+}
+
+// The texts of a record, in the order of the file's columns.
+std::array<const RecordText*, 6> Texts(const TTextureInfo& r) {
+    return {&r.MethodName, &r.TextureFile, &r.MakerName, &r.TelephoneNo, &r.URL, &r.Notice};
+}
+
+// Bytes of a table file before its first record line.
+std::size_t TableStartBytes() {
+    return std::strlen(TextureTableIdentification) + 2 + TextureTableHeaderLine().size() + 2;
+}
+
+// Varied records enough for a table file of at least `bytes` bytes. A record line holds its
+// texts, 20 quotes, 9 commas and numbers of 12 digits at least, and ends in CR LF.
+std::vector<TTextureInfo> RecordsFilling(std::size_t bytes) {
+    std::vector<TTextureInfo> records;
+    for (std::size_t offset = TableStartBytes(); offset < bytes;) {
+        records.push_back(Varied(static_cast<int>(records.size())));
+        offset += 20 + 9 + 12 + 2;
+        for (const RecordText* text : Texts(records.back()))
+            offset += text->size();
+    }
+    return records;
+}
+
+std::vector<const TTextureInfo*> Pointers(const std::vector<TTextureInfo>& records) {
+    std::vector<const TTextureInfo*> pointers;
+    for (const TTextureInfo& r : records)
+        pointers.push_back(&r);
+    return pointers;
+}
+
+// The fields of a record as text, so that a comparison shows them all.
+QByteArrayList Fields(const TTextureInfo& r) {
+    return {Q(r.MethodName),
+            Q(r.TextureFile),
+            r.ByCount ? "by count" : "by size",
+            QByteArray::number(r.RealSize, 'g', 17),
+            QByteArray::number(r.SheetCount),
+            Q(r.MakerName),
+            Q(r.TelephoneNo),
+            Q(r.URL),
+            QByteArray::number(r.UnitPrice, 'g', 17),
+            Q(r.Notice)};
+}
+
+QByteArrayList TextList(const TTextureInfo& r) {
+    QByteArrayList list;
+    for (const RecordText* text : Texts(r))
+        list << Q(*text);
+    return list;
+}
+
+// A record written to a table in `folder` as it reads back: its texture is beside the table.
+TTextureInfo AsRead(TTextureInfo r, const AnsiString& folder) {
+    r.TextureFile = folder + "/" + ExtractForeignFileName(r.TextureFile);
+    return r;
+}
+
+// Compares records with the records written, as read from a table in `folder`; the first
+// difference fails the test.
+void CompareRecords(const std::vector<TTextureInfo>& got, const std::vector<TTextureInfo>& written,
+                    const AnsiString& folder) {
+    QCOMPARE(got.size(), written.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const TTextureInfo& a = got[i];
+        const TTextureInfo& b = written[i];
+        const bool same = a.MethodName == b.MethodName && a.ByCount == b.ByCount &&
+                          a.RealSize == b.RealSize && a.SheetCount == b.SheetCount &&
+                          a.MakerName == b.MakerName && a.TelephoneNo == b.TelephoneNo &&
+                          a.URL == b.URL && a.UnitPrice == b.UnitPrice && a.Notice == b.Notice &&
+                          a.TextureFile == AsRead(b, folder).TextureFile;
+        if (!same) {
+            qWarning("record %zu differs", i);
+            QCOMPARE(Fields(a), Fields(AsRead(b, folder)));
+        }
+    }
+}
+
+std::vector<TTextureInfo> CopiesOf(const TTextureDataTable& table) {
+    std::vector<TTextureInfo> copies;
+    for (int i = 0; i < table.Count(); ++i)
+        copies.push_back(*table.Items(i));
+    return copies;
+}
+
 } // namespace
 
 enum SecondRecord {
@@ -71,12 +210,30 @@ enum SecondRecord {
     InfiniteSecond
 };
 
+// What becomes of a table after records were copied from it.
+enum TableEnd {
+    TableCleared,
+    TableDestroyed,
+    TableLoadedAgain,
+    TableLoadedFaulty,
+    TableLoadedNoTable
+};
+
 class TestData : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void init() { SetDecimalSeparator('.'); }
     void cleanupTestCase() { SetDecimalSeparator('.'); }
+
+    void recordTextCopies_data();
+    void recordTextCopies();
+    void recordTextFromPartOfItself_data();
+    void recordTextFromPartOfItself();
+    void recordTextComparisons_data();
+    void recordTextComparisons();
+    void recordTextConcatenation();
+    void recordMovesItsOwnTexts();
 
     void newTableIsEmpty();
     void addTextureKeepsOrderAndValues();
@@ -95,6 +252,16 @@ private Q_SLOTS:
     void loadUnreadableFile();
     void loadBadInputNeverCrashes_data();
     void loadBadInputNeverCrashes();
+    void copiedRecordsOutliveTheTable_data();
+    void copiedRecordsOutliveTheTable();
+    void doubledQuotesAreUnquoted_data();
+    void doubledQuotesAreUnquoted();
+    void doubledQuotesInEveryText();
+    void loadTexturePathInFolder_data();
+    void loadTexturePathInFolder();
+    void faultyLineKeepsEarlierRecords_data();
+    void faultyLineKeepsEarlierRecords();
+    void largeTableReadsLikeItsRecords();
 
     void writeExactBytes();
     void writeReadRoundTrip_data();
@@ -112,6 +279,263 @@ private Q_SLOTS:
     void texturesCopiedBesideTheTable();
     void failedTextureCopyKeepsThePath();
 };
+
+// ---------------------------------------------------------------- record texts
+
+void TestData::recordTextCopies_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("stored");
+    const QList<QPair<const char*, QByteArray>> texts = {
+        {"empty", QByteArray()},
+        {"one byte", QByteArray("a")},
+        {"ascii", QByteArray("Brick 12")},
+        {"NUL only", QByteArray("\0", 1)},
+        {"NUL inside and at the end", QByteArray("a\0b\0", 4)},
+        {"lead bytes 81-9F", QByteArray("\x81\x40\x9F\xFC\x95\x5C\x83\x5C")},
+        {"lone lead byte", QByteArray("\x9F")},
+        {"line breaks and 1A", QByteArray("\r\n\x1A")},
+        {"long", QByteArray(5000, 'z')},
+    };
+    for (const auto& [name, bytes] : texts) {
+        QTest::addRow("%s, owned", name) << bytes << false;
+        QTest::addRow("%s, stored", name) << bytes << true;
+    }
+}
+
+// Every copy of a text owns its bytes, whether the text it came from owns them or points into
+// storage; a text that owns its bytes hands them over when it is moved.
+void TestData::recordTextCopies() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, stored);
+    const auto size = static_cast<std::size_t>(bytes.size());
+    // Overwritten, then freed, before the copies are looked at.
+    auto storage = std::make_unique<char[]>(size + 1);
+    std::memcpy(storage.get(), bytes.constData(), size);
+    const std::string_view inStorage(storage.get(), size);
+    const auto make = [&](RecordText& text) {
+        if (stored)
+            text.SetStored(inStorage);
+        else
+            text = inStorage;
+    };
+
+    RecordText original;
+    make(original);
+    QCOMPARE(Q(original), bytes);
+    QCOMPARE(original.size(), size);
+    QCOMPARE(original.empty(), size == 0);
+    QVERIFY(original.data() != nullptr);
+    if (size > 0) // a stored text points into the storage, an owned one has bytes of its own
+        QCOMPARE(original.data() == storage.get(), stored);
+
+    const RecordText copied(original);
+    RecordText assigned("old owned text");
+    assigned = original;
+    const char otherStorage[] = "old stored text";
+    RecordText assignedOverStored;
+    assignedOverStored.SetStored(otherStorage);
+    assignedOverStored = original;
+
+    RecordText moveSource;
+    make(moveSource);
+    const char* const sourceBytes = moveSource.data();
+    const RecordText moved(std::move(moveSource));
+    RecordText moveAssignSource;
+    make(moveAssignSource);
+    const char* const assignSourceBytes = moveAssignSource.data();
+    RecordText moveAssigned("old owned text");
+    moveAssigned = std::move(moveAssignSource);
+    RecordText storedMoveSource;
+    make(storedMoveSource);
+    RecordText moveAssignedOverStored;
+    moveAssignedOverStored.SetStored(otherStorage);
+    moveAssignedOverStored = std::move(storedMoveSource);
+    if (!stored && size > 0) { // handed over, not copied
+        QVERIFY(moved.data() == sourceBytes);
+        QVERIFY(moveAssigned.data() == assignSourceBytes);
+        QVERIFY(moveSource.empty());
+        QVERIFY(moveAssignSource.empty());
+    }
+    // A text moved from is still a text.
+    QVERIFY(moveSource.data() != nullptr);
+    moveSource = "reused";
+    QCOMPARE(Q(moveSource), QByteArray("reused"));
+
+    const RecordText* const copies[] = {&copied, &assigned,     &assignedOverStored,
+                                        &moved,  &moveAssigned, &moveAssignedOverStored};
+    for (const RecordText* copy : copies) {
+        QCOMPARE(Q(*copy), bytes);
+        if (size > 0) {
+            QVERIFY(copy->data() != storage.get());
+            QVERIFY(copy->data() != original.data());
+        }
+    }
+    // The storage changes and goes; the copies keep their bytes. The sanitizer build reports a
+    // copy that reads the freed storage.
+    std::memset(storage.get(), 'X', size);
+    if (stored)
+        QCOMPARE(Q(original), QByteArray(bytes.size(), 'X'));
+    storage.reset();
+    for (const RecordText* copy : copies)
+        QCOMPARE(Q(*copy), bytes);
+}
+
+void TestData::recordTextFromPartOfItself_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("count"); // -1: to the end
+    QTest::addColumn<QByteArray>("part");
+    QByteArray longText(5000, 'l');
+    for (qsizetype i = 0; i < longText.size(); ++i)
+        longText[i] = static_cast<char>('a' + i % 26);
+    for (const bool stored : {false, true}) {
+        const char* kind = stored ? "stored" : "owned";
+        QTest::addRow("%s, without the first byte", kind)
+            << QByteArray("abcdef") << stored << 1 << -1 << QByteArray("bcdef");
+        QTest::addRow("%s, middle", kind)
+            << QByteArray("abcdef") << stored << 2 << 2 << QByteArray("cd");
+        QTest::addRow("%s, whole", kind)
+            << QByteArray("abcdef") << stored << 0 << -1 << QByteArray("abcdef");
+        QTest::addRow("%s, nothing", kind)
+            << QByteArray("abcdef") << stored << 3 << 0 << QByteArray();
+        QTest::addRow("%s, last byte", kind)
+            << QByteArray("abcdef") << stored << 5 << 1 << QByteArray("f");
+        QTest::addRow("%s, NUL bytes", kind)
+            << QByteArray("a\0b\0c", 5) << stored << 1 << -1 << QByteArray("\0b\0c", 4);
+        QTest::addRow("%s, second character", kind)
+            << QByteArray("\x95\x5C\x83\x5C") << stored << 2 << -1 << QByteArray("\x83\x5C");
+        QTest::addRow("%s, long", kind) << longText << stored << 100 << -1 << longText.mid(100);
+    }
+}
+
+// A text assigned itself, or a part of itself, holds just that; the bytes it held are freed only
+// after they are copied (the sanitizer build reports a read of freed bytes).
+void TestData::recordTextFromPartOfItself() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, stored);
+    QFETCH(int, from);
+    QFETCH(int, count);
+    QFETCH(QByteArray, part);
+    const auto size = static_cast<std::size_t>(bytes.size());
+    auto storage = std::make_unique<char[]>(size);
+    std::memcpy(storage.get(), bytes.constData(), size);
+    const std::string_view inStorage(storage.get(), size);
+    const auto make = [&](RecordText& text) {
+        if (stored)
+            text.SetStored(inStorage);
+        else
+            text = inStorage;
+    };
+
+    RecordText text;
+    make(text);
+    RecordText& alias = text;
+    text = alias;
+    QCOMPARE(Q(text), bytes);
+    text = std::move(alias);
+    QCOMPARE(Q(text), bytes);
+
+    make(text);
+    text = text.view().substr(static_cast<std::size_t>(from),
+                              count < 0 ? std::string_view::npos : static_cast<std::size_t>(count));
+    QCOMPARE(Q(text), part);
+    // Assigned from a view, the text owns its bytes.
+    std::memset(storage.get(), 'X', size);
+    storage.reset();
+    QCOMPARE(Q(text), part);
+}
+
+void TestData::recordTextComparisons_data() {
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("same") << QByteArray("Brick") << QByteArray("Brick") << true;
+    QTest::newRow("shorter") << QByteArray("Brick") << QByteArray("Bric") << false;
+    QTest::newRow("longer") << QByteArray("Brick") << QByteArray("Bricks") << false;
+    QTest::newRow("last byte") << QByteArray("Brick") << QByteArray("Brica") << false;
+    QTest::newRow("case") << QByteArray("Brick") << QByteArray("brick") << false;
+    QTest::newRow("both empty") << QByteArray() << QByteArray() << true;
+    QTest::newRow("empty and not") << QByteArray() << QByteArray("a") << false;
+    QTest::newRow("NUL inside") << QByteArray("a\0b", 3) << QByteArray("a\0b", 3) << true;
+    QTest::newRow("NUL at the end") << QByteArray("a\0", 2) << QByteArray("a") << false;
+    QTest::newRow("second bytes") << QByteArray("\x81\x40") << QByteArray("\x81\x41") << false;
+    QTest::newRow("double-byte") << QByteArray("\x95\x5C") << QByteArray("\x95\x5C") << true;
+    QTest::newRow("high and low byte") << QByteArray("\xFF") << QByteArray("\x7F") << false;
+}
+
+// Texts compare by their bytes with texts, AnsiStrings, views and C strings, either way round,
+// stored or owned.
+void TestData::recordTextComparisons() {
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(bool, equal);
+    const std::string_view aView(a.constData(), static_cast<std::size_t>(a.size()));
+    const RecordText owned(aView);
+    RecordText stored;
+    stored.SetStored(aView);
+    const AnsiString ansi = A(b);
+    const std::string_view view = ansi;
+    RecordText otherStored;
+    otherStored.SetStored(view);
+    const RecordText otherOwned(view);
+    for (const RecordText* text : {&owned, static_cast<const RecordText*>(&stored)}) {
+        QCOMPARE(*text == ansi, equal);
+        QCOMPARE(ansi == *text, equal);
+        QCOMPARE(*text != ansi, !equal);
+        QCOMPARE(ansi != *text, !equal);
+        QCOMPARE(*text == view, equal);
+        QCOMPARE(view == *text, equal);
+        QCOMPARE(*text != view, !equal);
+        QCOMPARE(*text == otherOwned, equal);
+        QCOMPARE(otherStored == *text, equal);
+        QCOMPARE(*text != otherStored, !equal);
+        if (!b.contains('\0')) { // a C string ends at its first NUL
+            QCOMPARE(*text == b.constData(), equal);
+            QCOMPARE(b.constData() == *text, equal);
+            QCOMPARE(*text != b.constData(), !equal);
+        }
+    }
+}
+
+void TestData::recordTextConcatenation() {
+    const std::string_view bytes("b\0\x95\x5C", 4);
+    const QByteArray q(bytes.data(), 4);
+    const RecordText owned(bytes);
+    RecordText stored;
+    stored.SetStored(bytes);
+    for (const RecordText* text : {&owned, static_cast<const RecordText*>(&stored)}) {
+        const AnsiString left = "x";
+        QCOMPARE(Q(left + *text), "x" + q);
+        QCOMPARE(Q(left), QByteArray("x")); // left as it was
+        QCOMPARE(Q(AnsiString("y") + *text), "y" + q);
+        QCOMPARE(Q(*text + AnsiString("z")), q + "z");
+        QCOMPARE(Q("p/" + *text), "p/" + q);
+        QCOMPARE(Q(*text + ".bmp"), q + ".bmp");
+        QCOMPARE(Q(left + *text + "/" + *text), "x" + q + "/" + q);
+        QCOMPARE(Q(left + RecordText()), QByteArray("x"));
+        QCOMPARE(Q(RecordText() + AnsiString()), QByteArray());
+    }
+    // A C string ends at its first NUL, a view does not.
+    QCOMPARE(Q(RecordText("a\0b")), QByteArray("a"));
+    QVERIFY(owned != "b");
+    QVERIFY(owned == AnsiString(bytes));
+}
+
+// A record that owns its texts hands them over when it is moved.
+void TestData::recordMovesItsOwnTexts() {
+    TTextureInfo record = Sample("moved");
+    std::vector<const char*> bytes;
+    for (const RecordText* text : Texts(record))
+        bytes.push_back(text->data());
+    TTextureInfo moved(std::move(record));
+    TTextureInfo assigned = Sample("old");
+    assigned = std::move(moved);
+    const auto texts = Texts(assigned);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        QVERIFY(texts[i]->data() == bytes[i]);
+    QCOMPARE(Fields(assigned), Fields(Sample("moved")));
+}
 
 // ---------------------------------------------------------------- the table
 
@@ -371,6 +795,331 @@ void TestData::loadBadInputNeverCrashes_data() {
 // The same check as loadResults, over the bad-input table.
 void TestData::loadBadInputNeverCrashes() {
     loadResults();
+}
+
+void TestData::copiedRecordsOutliveTheTable_data() {
+    QTest::addColumn<int>("end");
+    QTest::addColumn<bool>("large"); // lines in huge blocks, which the next table may reuse
+    QTest::newRow("cleared") << int(TableCleared) << false;
+    QTest::newRow("destroyed") << int(TableDestroyed) << false;
+    QTest::newRow("loaded again") << int(TableLoadedAgain) << false;
+    QTest::newRow("loaded again, a faulty line") << int(TableLoadedFaulty) << false;
+    QTest::newRow("loaded again, no table") << int(TableLoadedNoTable) << false;
+    QTest::newRow("large, cleared") << int(TableCleared) << true;
+    QTest::newRow("large, loaded again") << int(TableLoadedAgain) << true;
+}
+
+// Records copied from a table keep their texts whatever becomes of the table: the sanitizer build
+// reports a copy that still reads the table's lines or storage.
+void TestData::copiedRecordsOutliveTheTable() {
+    QFETCH(int, end);
+    QFETCH(bool, large);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const AnsiString folder = AnsiPath(dir.path());
+    const AnsiString path = folder + "/t.LTD";
+    const AnsiString other = folder + "/u.LTD";
+    std::vector<TTextureInfo> written =
+        large ? RecordsFilling(std::size_t(3) << 20) : std::vector<TTextureInfo>();
+    while (written.size() < 40)
+        written.push_back(Varied(static_cast<int>(written.size())));
+    std::vector<TTextureInfo> writtenOther;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        writtenOther.push_back(Varied(static_cast<int>(i) + 1));
+    QVERIFY(WriteTextureTable(path, Pointers(written)));
+    if (end == TableLoadedAgain)
+        QVERIFY(WriteTextureTable(other, Pointers(writtenOther)));
+    if (end == TableLoadedFaulty)
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("u.LTD")),
+                           Table({RecordLine(), RecordLine({{5, "x"}})})));
+    if (end == TableLoadedNoTable)
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("u.LTD")), "no table\r\n"));
+
+    auto table = std::make_unique<TTextureDataTable>();
+    QCOMPARE(table->LoadFromFile(path), 0);
+    QCOMPARE(static_cast<std::size_t>(table->Count()), written.size());
+    const std::vector<TTextureInfo> copies = CopiesOf(*table);
+    const TTextureInfo constructed(*table->Items(3));
+    TTextureInfo assigned = Sample("before");
+    assigned = *table->Items(7);
+    for (int i = 0; i < table->Count(); ++i) {
+        const auto in = Texts(*table->Items(i));
+        const auto out = Texts(copies[static_cast<std::size_t>(i)]);
+        for (std::size_t k = 0; k < in.size(); ++k)
+            if (!in[k]->empty())
+                QVERIFY(in[k]->data() != out[k]->data());
+    }
+
+    switch (TableEnd(end)) {
+    case TableCleared:
+        table->Clear();
+        QCOMPARE(table->Count(), 0);
+        break;
+    case TableDestroyed:
+        table.reset();
+        break;
+    case TableLoadedAgain:
+        QCOMPARE(table->LoadFromFile(other), 0);
+        CompareRecords(CopiesOf(*table), writtenOther, folder);
+        break;
+    case TableLoadedFaulty:
+        QCOMPARE(table->LoadFromFile(other), -3);
+        QCOMPARE(table->Count(), 1);
+        QCOMPARE(Q(table->Items(0)->MethodName), QByteArray("Brick"));
+        break;
+    case TableLoadedNoTable:
+        QCOMPARE(table->LoadFromFile(other), -2);
+        QCOMPARE(table->Count(), 0);
+        break;
+    }
+    CompareRecords(copies, written, folder);
+    QCOMPARE(Fields(constructed), Fields(AsRead(written[3], folder)));
+    QCOMPARE(Fields(assigned), Fields(AsRead(written[7], folder)));
+}
+
+void TestData::doubledQuotesAreUnquoted_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QByteArray>("value"); // as the file holds it, within its quotes
+    QTest::addColumn<QByteArray>("text");  // as read; for the texture, its name
+    QTest::newRow("name, quote inside") << 1 << QByteArray("a\"\"b") << QByteArray("a\"b");
+    QTest::newRow("name, quote first") << 1 << QByteArray("\"\"a") << QByteArray("\"a");
+    QTest::newRow("name, quote last") << 1 << QByteArray("a\"\"") << QByteArray("a\"");
+    QTest::newRow("name, a quote only") << 1 << QByteArray("\"\"") << QByteArray("\"");
+    QTest::newRow("name, two quotes only") << 1 << QByteArray("\"\"\"\"") << QByteArray("\"\"");
+    QTest::newRow("maker, after a double-byte character")
+        << 6 << Q(Sjis("表\"\"x")) << Q(Sjis("表\"x"));
+    QTest::newRow("telephone") << 7 << QByteArray("03\"\"12") << QByteArray("03\"12");
+    QTest::newRow("home page with a comma")
+        << 8 << QByteArray("http://a/?q=\"\",b") << QByteArray("http://a/?q=\",b");
+    QTest::newRow("remark with NUL bytes")
+        << 10 << QByteArray("\0\"\"\0", 4) << QByteArray("\0\"\0", 3);
+    QTest::newRow("long remark") << 10 << QByteArray(5000, 'r') + "\"\"" + QByteArray(5000, 's')
+                                 << QByteArray(5000, 'r') + "\"" + QByteArray(5000, 's');
+    QTest::newRow("texture, quote in the name")
+        << 2 << QByteArray("C:\\dir\\a\"\"b.bmp") << QByteArray("a\"b.bmp");
+    QTest::newRow("texture, quotes in the folder")
+        << 2 << Q(Sjis("C:\\\"\"表\"\"\\ソ.bmp")) << Q(Sjis("ソ.bmp"));
+    QTest::newRow("texture, quotes only") << 2 << QByteArray("\"\"\"\"") << QByteArray("\"\"");
+}
+
+// A text with doubled quotes reads as one quote each, between records without any.
+void TestData::doubledQuotesAreUnquoted() {
+    QFETCH(int, column);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, text);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    QVERIFY(WriteBytes(path, Table({RecordLine(), RecordLine({{column, value}}), RecordLine()})));
+    TTextureDataTable table;
+    QCOMPARE(table.LoadFromFile(AnsiPath(path)), 0);
+    QCOMPARE(table.Count(), 3);
+    const QByteArray folder = Q(AnsiPath(dir.path())) + '/';
+    const QByteArrayList plain = {"Brick",   folder + "brick.bmp", "Maker",
+                                  "03-1234", "http://m",           "note"};
+    QByteArrayList expected = plain;
+    expected[QList<int>{1, 2, 6, 7, 8, 10}.indexOf(column)] = column == 2 ? folder + text : text;
+    QCOMPARE(TextList(*table.Items(0)), plain);
+    QCOMPARE(TextList(*table.Items(1)), expected);
+    QCOMPARE(TextList(*table.Items(2)), plain);
+}
+
+// Every text of every record unquoted has bytes of its own, which the next one does not reuse.
+void TestData::doubledQuotesInEveryText() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = Q(AnsiPath(dir.path())) + '/';
+    QByteArrayList lines;
+    QList<QByteArrayList> expected;
+    for (int i = 0; i < 5; ++i) {
+        QMap<int, QByteArray> values;
+        QByteArrayList texts;
+        for (const int column : {1, 2, 6, 7, 8, 10}) {
+            const QByteArray name = QByteArray::number(column) + '-' + QByteArray::number(i);
+            const QByteArray padding(i * 40, 'q');
+            values[column] = "\"\"" + name + "\"\"" + padding;
+            texts << '"' + name + '"' + padding;
+        }
+        texts[1] = folder + texts[1];
+        lines << RecordLine(values);
+        expected << texts;
+    }
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    QVERIFY(WriteBytes(path, Table(lines)));
+    TTextureDataTable table;
+    QCOMPARE(table.LoadFromFile(AnsiPath(path)), 0);
+    QCOMPARE(table.Count(), 5);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(TextList(*table.Items(i)), expected[i]);
+}
+
+void TestData::loadTexturePathInFolder_data() {
+    QTest::addColumn<QByteArray>("folder"); // of the table, in the test folder (UTF-8)
+    QTest::addColumn<QByteArray>("recorded");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("table in 表") << QByteArray("表") << QByteArray("C:\\tiles\\brick.bmp")
+                                 << QByteArray("brick.bmp");
+    QTest::newRow("table in ソ表, texture in 表")
+        << QByteArray("ソ表") << Q(Sjis("C:\\表\\ソ.bmp")) << Q(Sjis("ソ.bmp"));
+    QTest::newRow("table folder with a backslash and a colon")
+        << QByteArray("a\\b:c") << Q(Sjis("C:\\表.bmp")) << Q(Sjis("表.bmp"));
+    QTest::newRow("name ends in 表") << QByteArray() << Q(Sjis("D:\\古い\\表")) << Q(Sjis("表"));
+    QTest::newRow("folder ends in 表") << QByteArray() << Q(Sjis("表\\ソ")) << Q(Sjis("ソ"));
+    QTest::newRow("network path") << QByteArray() << Q(Sjis("\\\\server\\表\\a.bmp"))
+                                  << QByteArray("a.bmp");
+    QTest::newRow("slash last") << QByteArray() << QByteArray("C:\\mixed/dirs\\x/a.bmp")
+                                << QByteArray("a.bmp");
+    QTest::newRow("backslash last")
+        << QByteArray() << QByteArray("/home/u\\b.bmp") << QByteArray("b.bmp");
+    QTest::newRow("drive and 表") << QByteArray() << Q(Sjis("C:表.bmp")) << Q(Sjis("表.bmp"));
+    QTest::newRow("ends in a delimiter") << QByteArray() << QByteArray("C:\\dir\\") << QByteArray();
+    QTest::newRow("backslash only as a second byte") << QByteArray()
+                                                     << QByteArray("x\x81\x5C"
+                                                                   "a.bmp")
+                                                     << QByteArray("x\x81\x5C"
+                                                                   "a.bmp");
+    QTest::newRow("two lead-range bytes, then a backslash")
+        << QByteArray() << QByteArray("\x81\x81\\b.bmp") << QByteArray("b.bmp");
+    QTest::newRow("three lead-range bytes, the last takes the backslash")
+        << QByteArray() << QByteArray("a\x81\x81\x81\\b.bmp") << QByteArray("a\x81\x81\x81\\b.bmp");
+    QTest::newRow("lead byte takes a colon")
+        << QByteArray() << QByteArray("C\x95:x.bmp") << QByteArray("C\x95:x.bmp");
+    QTest::newRow("lead byte takes a slash")
+        << QByteArray() << QByteArray("d/\x95/x.bmp") << QByteArray("\x95/x.bmp");
+}
+
+// The texture of a record is looked for beside the table, whatever folder the record names; a
+// second byte 0x5C (表, ソ) is no delimiter, neither in the recorded path nor in the table's.
+void TestData::loadTexturePathInFolder() {
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, recorded);
+    QFETCH(QByteArray, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString tableFolder =
+        folder.isEmpty() ? dir.path() : dir.filePath(QString::fromUtf8(folder));
+    QVERIFY(QDir().mkpath(tableFolder));
+    const QString path = tableFolder + QStringLiteral("/t.LTD");
+    QVERIFY(WriteBytes(path, Table({RecordLine({{2, recorded}}), RecordLine({{2, recorded}})})));
+    TTextureDataTable table;
+    QCOMPARE(table.LoadFromFile(AnsiPath(path)), 0);
+    const QByteArray expected = Q(AnsiPath(tableFolder)) + '/' + name;
+    QCOMPARE(Q(table.Items(0)->TextureFile), expected);
+    QCOMPARE(Q(table.Items(1)->TextureFile), expected);
+    const TTextureInfo copy = *table.Items(1);
+    table.Clear();
+    QCOMPARE(Q(copy.TextureFile), expected);
+}
+
+void TestData::faultyLineKeepsEarlierRecords_data() {
+    QTest::addColumn<QByteArray>("faulty");
+    // The good records written around the faulty line, and those of them before it; no number:
+    // enough for 8 MiB, three quarters of them before it.
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("before");
+    QTest::newRow("size not a number") << RecordLine({{4, "x"}}) << 6 << 5;
+    QTest::newRow("count too big") << RecordLine({{5, "2147483648"}}) << 6 << 5;
+    QTest::newRow("nine values") << RecordLine().left(RecordLine().lastIndexOf(',')) << 6 << 5;
+    QTest::newRow("blank line") << QByteArray() << 6 << 5;
+    QTest::newRow("doubled quotes, price not a number")
+        << RecordLine({{1, "a\"\"b"}, {9, "p"}, {10, "\"\""}}) << 6 << 5;
+    QTest::newRow("last line, no line break") << RecordLine({{3, "x"}}) << 5 << 5;
+    // Large enough to be read on more than one thread, where there are processors for them: the
+    // records kept come from both.
+    QTest::newRow("large, in the last quarter") << RecordLine({{4, "x"}}) << 0 << 0;
+}
+
+// A faulty line ends the reading: the records before it stay, whole, also after the table is
+// read again and cleared.
+void TestData::faultyLineKeepsEarlierRecords() {
+    QFETCH(QByteArray, faulty);
+    QFETCH(int, records);
+    QFETCH(int, before);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const AnsiString folder = AnsiPath(dir.path());
+    const QString path = dir.filePath(QStringLiteral("t.LTD"));
+    std::vector<TTextureInfo> written;
+    if (records == 0) {
+        written = RecordsFilling(std::size_t(8) << 20);
+        before = static_cast<int>(written.size() * 3 / 4);
+    }
+    for (int i = 0; i < records; ++i)
+        written.push_back(Varied(i));
+    const std::vector<TTextureInfo> kept(written.begin(), written.begin() + before);
+    QVERIFY(WriteTextureTable(AnsiPath(path), Pointers(kept)));
+    QByteArray bytes = ReadBytes(path) + faulty;
+    for (std::size_t i = kept.size(); i < written.size(); ++i)
+        bytes += "\r\n" + Q(TextureRecordLine(written[i]));
+    if (written.size() > kept.size())
+        bytes += "\r\n";
+    QVERIFY(WriteBytes(path, bytes));
+
+    TTextureDataTable table;
+    QCOMPARE(table.LoadFromFile(AnsiPath(path)), -3);
+    CompareRecords(CopiesOf(table), kept, folder);
+    const std::vector<TTextureInfo> copies = CopiesOf(table);
+    QCOMPARE(table.LoadFromFile(AnsiPath(path)), -3);
+    CompareRecords(CopiesOf(table), kept, folder);
+    table.Clear();
+    CompareRecords(copies, kept, folder);
+}
+
+// A table of some megabytes, read in more than one block, gives back exactly the records written.
+// So it does where a line runs across the end of a megabyte: one whose doubled quote starts at the
+// last byte of the first megabyte, one whose CR ends the second megabyte and whose LF starts the
+// third, and a line of 300 KB across the fourth.
+void TestData::largeTableReadsLikeItsRecords() {
+    constexpr std::size_t MiB = std::size_t(1) << 20;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const AnsiString folder = AnsiPath(dir.path());
+    const AnsiString path = folder + "/large.LTD";
+    std::vector<TTextureInfo> records;
+    std::size_t offset = TableStartBytes();
+    const auto add = [&](TTextureInfo record) {
+        offset += TextureRecordLine(record).size() + 2;
+        records.push_back(std::move(record));
+    };
+    const auto next = [&] {
+        return Varied(static_cast<int>(records.size()));
+    };
+
+    while (offset < MiB - 4096)
+        add(next());
+    TTextureInfo quoteAcross = next();
+    quoteAcross.Notice.clear();
+    // The remark's bytes start one byte before the closing quote of an empty remark.
+    const std::size_t remark = offset + TextureRecordLine(quoteAcross).size() - 1;
+    quoteAcross.Notice = AnsiString(MiB - 1 - remark, 'a') + "\"" + AnsiString(200000, 'b');
+    add(std::move(quoteAcross));
+
+    while (offset < 2 * MiB - 4096)
+        add(next());
+    TTextureInfo lineBreakAcross = next();
+    lineBreakAcross.Notice.clear();
+    const std::size_t shortest = TextureRecordLine(lineBreakAcross).size();
+    lineBreakAcross.Notice = AnsiString(2 * MiB - 1 - offset - shortest, 'c');
+    add(std::move(lineBreakAcross));
+
+    while (offset < 4 * MiB - 100000)
+        add(next());
+    TTextureInfo longLine = next();
+    longLine.Notice = AnsiString(300000, 'd') + Sjis("表\"ソ");
+    add(std::move(longLine));
+
+    while (offset < 4 * MiB + MiB / 2)
+        add(next());
+    QVERIFY(WriteTextureTable(path, Pointers(records)));
+    const QByteArray bytes = ReadBytes(dir.filePath(QStringLiteral("large.LTD")));
+    QCOMPARE(static_cast<std::size_t>(bytes.size()), offset);
+    QCOMPARE(bytes.mid(static_cast<qsizetype>(MiB) - 1, 2), QByteArray("\"\""));
+    QCOMPARE(bytes.mid(static_cast<qsizetype>(2 * MiB) - 1, 2), QByteArray("\r\n"));
+
+    TTextureDataTable table;
+    QCOMPARE(table.LoadFromFile(path), 0);
+    QCOMPARE(static_cast<std::size_t>(table.Count()), records.size());
+    CompareRecords(CopiesOf(table), records, folder);
 }
 
 // ---------------------------------------------------------------- writing

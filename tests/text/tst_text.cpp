@@ -5,19 +5,24 @@
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/StorageBlocks.h"
 #include "platform/text/TextFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -44,6 +49,142 @@ QByteArrayList ReadAllLines(const QString& path, bool* failed = nullptr) {
     if (failed)
         *failed = reader.Failed();
     return lines;
+}
+
+QByteArrayList ToList(const std::vector<std::string_view>& views) {
+    QByteArrayList list;
+    for (const std::string_view view : views)
+        list << QByteArray(view.data(), static_cast<qsizetype>(view.size()));
+    return list;
+}
+
+// All lines of a file read into `storage`. They become bytes only once the whole file is read and
+// the reader is gone, so that a line a later read changed or freed shows here.
+QByteArrayList ReadAllKeptLines(const QString& path, StorageBlocks& storage,
+                                bool* failed = nullptr) {
+    std::vector<std::string_view> kept;
+    {
+        TextLineReader reader(&storage);
+        if (!reader.Open(AnsiPath(path)))
+            return {QByteArray("<not opened>")};
+        std::string_view line;
+        while (reader.ReadLine(line))
+            kept.push_back(line);
+        if (failed)
+            *failed = reader.Failed();
+    }
+    return ToList(kept);
+}
+
+// The same, with the first line read alone and the rest of the file in pieces of whole lines.
+QByteArrayList ReadAllKeptPieces(const QString& path, StorageBlocks& storage,
+                                 bool* failed = nullptr) {
+    std::vector<std::string_view> kept;
+    std::vector<TextPiece> pieces;
+    {
+        TextLineReader reader(&storage);
+        if (!reader.Open(AnsiPath(path)))
+            return {QByteArray("<not opened>")};
+        std::string_view line;
+        if (reader.ReadLine(line))
+            kept.push_back(line);
+        reader.ReadRest(pieces);
+        if (failed)
+            *failed = reader.Failed();
+    }
+    for (const TextPiece& piece : pieces) {
+        char* pos = piece.begin;
+        std::string_view line;
+        while (TakeLine(pos, piece.end, line))
+            kept.push_back(line);
+    }
+    return ToList(kept);
+}
+
+// Index of the first line that differs, or of the first one only one list has; -1 when equal.
+// Lines of megabytes make QCOMPARE of the lists themselves unreadable.
+int FirstDifference(const QByteArrayList& got, const QByteArrayList& expected) {
+    const qsizetype common = std::min(got.size(), expected.size());
+    for (qsizetype i = 0; i < common; ++i)
+        if (got[i] != expected[i])
+            return static_cast<int>(i);
+    return got.size() == expected.size() ? -1 : static_cast<int>(common);
+}
+
+// A piece of storage filled with bytes of its own, to find out later whether anything else
+// wrote over it.
+struct Piece {
+    unsigned char* memory;
+    std::size_t size;
+    unsigned seed;
+
+    unsigned char Byte(std::size_t index) const {
+        return static_cast<unsigned char>(seed * 7 + index * 13 + 1);
+    }
+    void Fill() const {
+        for (std::size_t i = 0; i < size; ++i)
+            memory[i] = Byte(i);
+    }
+    bool Intact() const {
+        for (std::size_t i = 0; i < size; ++i)
+            if (memory[i] != Byte(i))
+                return false;
+        return true;
+    }
+};
+
+Piece NewPiece(void* memory, std::size_t size, std::vector<Piece>& pieces) {
+    const Piece piece{static_cast<unsigned char*>(memory), size,
+                      static_cast<unsigned>(pieces.size())};
+    piece.Fill();
+    pieces.push_back(piece);
+    return piece;
+}
+
+// Index of the first piece written over or sharing bytes with another; -1 when none is.
+int FirstSpoiledPiece(const std::vector<Piece>& pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (!pieces[i].Intact())
+            return static_cast<int>(i);
+    std::vector<std::size_t> order(pieces.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto start = [&](std::size_t i) {
+        return reinterpret_cast<std::uintptr_t>(pieces[i].memory);
+    };
+    const auto end = [&](std::size_t i) {
+        return start(i) + pieces[i].size;
+    };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return start(a) != start(b) ? start(a) < start(b) : end(a) < end(b);
+    });
+    for (std::size_t i = 1; i < order.size(); ++i)
+        if (end(order[i - 1]) > start(order[i]))
+            return static_cast<int>(order[i]);
+    return -1;
+}
+
+std::uintptr_t Misalignment(const void* memory, std::size_t alignment) {
+    return reinterpret_cast<std::uintptr_t>(memory) % alignment;
+}
+
+// The lengths of the runs of 64-byte pieces that follow each other in memory: within a block
+// each piece comes right after the one before, a new block shows as a jump.
+QByteArray RunsOfPieces(StorageBlocks& storage, int count) {
+    QByteArrayList runs;
+    int run = 0;
+    const char* next = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const char* piece = static_cast<const char*>(storage.Allocate(64, 64));
+        if (piece != next && run > 0) {
+            runs << QByteArray::number(run);
+            run = 0;
+        }
+        ++run;
+        next = piece + 64;
+    }
+    runs << QByteArray::number(run);
+    return runs.join(' ');
 }
 
 } // namespace
@@ -79,6 +220,9 @@ private Q_SLOTS:
     void fileNameParts_data();
     void fileNameParts();
     void lastDelimiterStepsOverSecondBytes();
+    void lastDelimiter_data();
+    void lastDelimiter();
+    void lastDelimiterAgreesWithCharStart();
     void changeFileExt_data();
     void changeFileExt();
     void fileExistsAndDelete();
@@ -96,6 +240,19 @@ private Q_SLOTS:
     void readLines_data();
     void readLines();
     void readLinesAcrossBlocks();
+    void readLinesKept_data();
+    void readLinesKept();
+    void keptLinesOutliveLaterReads_data();
+    void keptLinesOutliveLaterReads();
+    void keptLinesOfSeveralFiles();
+    void storageAllocateAligns_data();
+    void storageAllocateAligns();
+    void storageBlocksGrow();
+    void storageLargeAllocations();
+    void storageBlockOfItsOwn_data();
+    void storageBlockOfItsOwn();
+    void storageClearAndReuse();
+    void largeArrayAllocator();
     void readerOpenAndReadFailures();
     void writerWritesCrLfAndReplaces();
     void writerKeepsPermissions_data();
@@ -525,6 +682,70 @@ void TestText::lastDelimiterStepsOverSecondBytes() {
     QCOMPARE(LastDelimiter(Bytes("a\0b"), "/"), AnsiString::npos);
 }
 
+void TestText::lastDelimiter_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("delimiters");
+    QTest::addColumn<int>("index"); // -1: none
+    const QByteArray any = AnyPathDelimiters;
+
+    QTest::newRow("empty") << QByteArray() << any << -1;
+    QTest::newRow("first byte") << QByteArray("/abc") << any << 0;
+    QTest::newRow("last of three kinds") << QByteArray("a/b\\c:d") << any << 5;
+    QTest::newRow("only those asked for") << QByteArray("a/b\\c:d") << QByteArray("/") << 1;
+    QTest::newRow("5C second byte") << QByteArray("\x95\x5C") << any << -1;
+    QTest::newRow("5C after a 5C second byte") << QByteArray("\x95\x5C\x5C") << any << 2;
+    QTest::newRow("earlier one when the last is a second byte")
+        << QByteArray("a\\\x95\x5C") << any << 1;
+    QTest::newRow("colon as second byte") << QByteArray("C\x81:") << any << -1;
+    QTest::newRow("colon before a colon second byte") << QByteArray("C:\x81:") << any << 1;
+    QTest::newRow("slash as second byte") << QByteArray("a/\x95/b") << any << 1;
+    QTest::newRow("E0 to FC lead bytes") << QByteArray("/\xE0\\\xFC:") << any << 0;
+    // Runs of lead-range bytes pair up from their start: an even run ends a character.
+    QTest::newRow("run of two, then 5C") << QByteArray("\x81\x81\x5C") << any << 2;
+    QTest::newRow("run of three, then 5C") << QByteArray("\x81\x81\x81\x5C") << any << -1;
+    QTest::newRow("run of four, then slash") << QByteArray("\x9F\x81\xE0\x95/") << any << 4;
+    QTest::newRow("run after a 5C second byte") << QByteArray("/\x95\x5C\x81\x5C") << any << 0;
+    QTest::newRow("second byte in the lead range") << QByteArray("\x83\x81\x5C") << any << 2;
+    QTest::newRow("lone lead byte at the end") << QByteArray("a:\x81") << any << 1;
+    // Bytes outside the lead ranges are characters of their own.
+    QTest::newRow("80 is no lead byte") << QByteArray("\x80\x5C") << any << 1;
+    QTest::newRow("A0 is no lead byte") << QByteArray("\xA0/") << any << 1;
+    QTest::newRow("half-width kana") << QByteArray("\xB1\xDF:") << any << 2;
+    QTest::newRow("FD is no lead byte") << QByteArray("\xFD\\") << any << 1;
+    QTest::newRow("9F is a lead byte") << QByteArray("a\\\x9F\\") << any << 1;
+}
+
+void TestText::lastDelimiter() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, delimiters);
+    QFETCH(int, index);
+    const std::size_t found = LastDelimiter(A(text), delimiters.constData());
+    QCOMPARE(found == AnsiString::npos ? -1 : static_cast<int>(found), index);
+}
+
+// Whatever the bytes, the delimiter found is the last one that starts a character, as CharStart
+// counts characters from the start.
+void TestText::lastDelimiterAgreesWithCharStart() {
+    const char alphabet[] = {'\x81', '\x95', '\x9F', '\xE0', '\xFC', '\x5C',
+                             '/',    ':',    'a',    '\xA0', '\xFD', '\x40'};
+    const std::string_view delimiters = AnyPathDelimiters;
+    QRandomGenerator random(932);
+    for (int round = 0; round < 20000; ++round) {
+        AnsiString text;
+        const int length = static_cast<int>(random.bounded(13));
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random.bounded(static_cast<int>(sizeof alphabet))];
+        std::size_t expected = AnsiString::npos;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (delimiters.find(text[i]) != std::string_view::npos && CharStart(text, i) == i)
+                expected = i;
+        const std::size_t found = LastDelimiter(text, AnyPathDelimiters);
+        if (found != expected)
+            QCOMPARE(Q(text).toHex(' ') + " -> " + QByteArray::number(qint64(found)),
+                     Q(text).toHex(' ') + " -> " + QByteArray::number(qint64(expected)));
+    }
+}
+
 void TestText::changeFileExt_data() {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("ext");
@@ -708,6 +929,17 @@ void TestText::readLines_data() {
                                        << QByteArrayList{"\x81"};
     QTest::newRow("NUL kept") << QByteArray("a\0b\r\n", 5) << QByteArrayList{QByteArray("a\0b", 3)};
     QTest::newRow("break only") << QByteArray("\n") << QByteArrayList{""};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QByteArrayList{"a", "b"};
+    QTest::newRow("CR at the end") << QByteArray("a\r\nb\r") << QByteArrayList{"a", "b"};
+    QTest::newRow("CRs only") << QByteArray("\r\r\r") << QByteArrayList{""};
+    QTest::newRow("lone CR line") << QByteArray("a\n\r\nb") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("CRs around and inside")
+        << QByteArray("\ra\rb\r\r\n\rc") << QByteArrayList{"ab", "c"};
+    QTest::newRow("CR before 1A") << QByteArray("a\r\x1A"
+                                                "b\r\n")
+                                  << QByteArrayList{"a"};
+    QTest::newRow("CR after a lead byte")
+        << QByteArray("\x95\x5C\r\n\x83\r\x5C") << QByteArrayList{"\x95\x5C", "\x83\x5C"};
 }
 
 void TestText::readLines() {
@@ -737,6 +969,284 @@ void TestText::readLinesAcrossBlocks() {
     QCOMPARE(lines[0], almostBlock);
     QCOMPARE(lines[1], longLine);
     QCOMPARE(lines[2], QByteArray("tail"));
+}
+
+void TestText::readLinesKept_data() {
+    readLines_data();
+}
+
+// Lines kept in storage, one by one or in pieces of whole lines, follow the same rules as lines in
+// the reused buffer.
+void TestText::readLinesKept() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArrayList, lines);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    QVERIFY(WriteBytes(path, bytes));
+    StorageBlocks storage;
+    bool failed = true;
+    const QByteArrayList kept = ReadAllKeptLines(path, storage, &failed);
+    QVERIFY(!failed);
+    QCOMPARE(kept, ReadAllLines(path));
+    QCOMPARE(kept, lines);
+    QCOMPARE(ReadAllKeptPieces(path, storage, &failed), lines);
+    QVERIFY(!failed);
+}
+
+void TestText::keptLinesOutliveLaterReads_data() {
+    QTest::addColumn<bool>("grows");
+    QTest::newRow("file of several huge blocks") << false;
+    QTest::newRow("file grown after it was opened") << true;
+}
+
+// Lines handed out stay where they are, unchanged, while later lines go into further blocks, one
+// of them longer than a block of the usual size. A file that grows after it is opened has the
+// block made for its size hold only its start.
+void TestText::keptLinesOutliveLaterReads() {
+    QFETCH(bool, grows);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    const QByteArray start = "first\r\nsec";
+    QVERIFY(WriteBytes(path, start));
+
+    QByteArray more = "ond\r\n";
+    QByteArrayList expected{"first", "second"};
+    for (int i = 0; more.size() < 1200 * 1024; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        if (i % 3 == 0)
+            more += "line " + number + "\r\n";
+        else if (i % 3 == 1)
+            more += "li\rne " + number + "\n";
+        else
+            more += "line " + number + "\r\r\n";
+        expected << "line " + number;
+    }
+    QByteArray longLine(3 * 1024 * 1024 + 5, 'L');
+    for (qsizetype i = 0; i < longLine.size(); i += 100 * 1024)
+        longLine[i] = static_cast<char>('a' + i / (100 * 1024) % 26);
+    more += longLine.left(1536 * 1024) + '\r' + longLine.mid(1536 * 1024) + "\r\n";
+    expected << longLine;
+    more += "after the long line\n\rlast\r\x1A"
+            "not read\r\n";
+    expected << "after the long line"
+             << "last";
+
+    if (!grows)
+        QVERIFY(WriteBytes(path, start + more));
+    StorageBlocks storage;
+    std::vector<std::string_view> kept;
+    {
+        TextLineReader reader(&storage);
+        QVERIFY(reader.Open(AnsiPath(path)));
+        if (grows) {
+            QCOMPARE(reader.OpenedSize(), std::size_t(start.size()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write(more), more.size());
+            file.close();
+        }
+        std::string_view line;
+        while (reader.ReadLine(line))
+            kept.push_back(line);
+        QVERIFY(!reader.Failed());
+    }
+    const QByteArrayList lines = ToList(kept);
+    QCOMPARE(lines.size(), expected.size());
+    QCOMPARE(FirstDifference(lines, expected), -1);
+    // The reused buffer gives the same lines, and so do pieces of whole lines.
+    QCOMPARE(FirstDifference(ReadAllLines(path), expected), -1);
+    QCOMPARE(FirstDifference(ReadAllKeptPieces(path, storage), expected), -1);
+}
+
+// Readers that share a storage, or one reader opened again, keep the lines of every file.
+void TestText::keptLinesOfSeveralFiles() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString a = dir.filePath(QStringLiteral("a.txt"));
+    const QString b = dir.filePath(QStringLiteral("b.txt"));
+    const QString c = dir.filePath(QStringLiteral("c.txt"));
+    QVERIFY(WriteBytes(a, "a1\r\na2\r\na3"));
+    QVERIFY(WriteBytes(b, "b1\nb\r2\nb3\n"));
+    QVERIFY(WriteBytes(c, "c1\r\nc2\x1A"
+                          "c3\r\n"));
+    StorageBlocks storage;
+    std::vector<std::string_view> kept;
+    {
+        TextLineReader first(&storage);
+        TextLineReader second(&storage);
+        QVERIFY(first.Open(AnsiPath(a)));
+        QVERIFY(second.Open(AnsiPath(b)));
+        std::string_view line;
+        for (bool more = true; more;) {
+            more = false;
+            if (first.ReadLine(line)) {
+                kept.push_back(line);
+                more = true;
+            }
+            if (second.ReadLine(line)) {
+                kept.push_back(line);
+                more = true;
+            }
+        }
+        QVERIFY(first.Open(AnsiPath(c)));
+        while (first.ReadLine(line))
+            kept.push_back(line);
+    }
+    QCOMPARE(ToList(kept), (QByteArrayList{"a1", "b1", "a2", "b2", "a3", "b3", "c1", "c2"}));
+}
+
+// ---------------------------------------------------------------- storage
+
+void TestText::storageAllocateAligns_data() {
+    QTest::addColumn<int>("alignment"); // 0: a different one for every piece
+    for (const int alignment : {1, 2, 4, 8, 16, 32, 64})
+        QTest::addRow("%d", alignment) << alignment;
+    QTest::newRow("mixed") << 0;
+}
+
+// Pieces of any size are aligned as asked and never share a byte, within a block, across
+// blocks and when a piece is larger than any block.
+void TestText::storageAllocateAligns() {
+    QFETCH(int, alignment);
+    QRandomGenerator random(static_cast<quint32>(alignment + 1));
+    StorageBlocks storage(256, 4096);
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 3000; ++i) {
+        const std::size_t size =
+            random.bounded(20) == 0 ? 4000 + random.bounded(2000) : random.bounded(300);
+        const std::size_t align =
+            alignment > 0 ? std::size_t(alignment) : std::size_t(1) << random.bounded(7);
+        const Piece piece = NewPiece(storage.Allocate(size, align), size, pieces);
+        QVERIFY(piece.memory != nullptr);
+        QCOMPARE(Misalignment(piece.memory, align), std::uintptr_t(0));
+        // A byte in between leaves the next piece unaligned unless Allocate aligns it.
+        if (i % 2 == 0)
+            NewPiece(storage.Allocate(1, 1), 1, pieces);
+    }
+    QCOMPARE(FirstSpoiledPiece(pieces), -1);
+}
+
+void TestText::storageBlocksGrow() {
+    // Blocks of 1, 2, 4, 8 and then 16 KiB at most.
+    StorageBlocks storage(1024, 16 * 1024);
+    QCOMPARE(RunsOfPieces(storage, 16 + 32 + 64 + 128 + 3 * 256),
+             QByteArray("16 32 64 128 256 256 256"));
+    // Expecting much makes the next blocks as large as the largest at once.
+    StorageBlocks expecting(1024, 16 * 1024);
+    expecting.ExpectAbout(1 << 30);
+    QCOMPARE(RunsOfPieces(expecting, 2 * 256), QByteArray("256 256"));
+    StorageBlocks expectingLittle(1024, 16 * 1024);
+    expectingLittle.ExpectAbout(4096);
+    QCOMPARE(RunsOfPieces(expectingLittle, 64 + 128), QByteArray("64 128"));
+}
+
+void TestText::storageLargeAllocations() {
+    StorageBlocks storage(1024, 8192);
+    std::vector<Piece> pieces;
+    NewPiece(storage.Allocate(100, 8), 100, pieces);
+    NewPiece(storage.Allocate(100000, 16), 100000, pieces); // larger than any block
+    NewPiece(storage.Allocate(100, 8), 100, pieces);
+    NewPiece(storage.Allocate(8192, 64), 8192, pieces); // a whole block
+    NewPiece(storage.Allocate(1, 1), 1, pieces);
+    QCOMPARE(FirstSpoiledPiece(pieces), -1);
+
+    // Blocks of 2 MiB and more are 2 MiB aligned: a storage that expects much starts with one.
+    const std::size_t huge = StorageBlocks::HugeBlockSize;
+    StorageBlocks large;
+    large.ExpectAbout(std::size_t(64) << 20);
+    std::vector<Piece> largePieces;
+    const Piece first = NewPiece(large.Allocate(1, 1), 1, largePieces);
+    QCOMPARE(Misalignment(first.memory, huge), std::uintptr_t(0));
+    // The block is all there: the rest of it fits behind the first byte.
+    const Piece rest = NewPiece(large.Allocate(huge - 1, 1), huge - 1, largePieces);
+    QVERIFY(rest.memory == first.memory + 1);
+    const Piece larger = NewPiece(large.Allocate(3 * huge, 64), 3 * huge, largePieces);
+    QCOMPARE(Misalignment(larger.memory, huge), std::uintptr_t(0));
+    NewPiece(large.Allocate(10, 2), 10, largePieces);
+    QCOMPARE(FirstSpoiledPiece(largePieces), -1);
+}
+
+void TestText::storageBlockOfItsOwn_data() {
+    QTest::addColumn<qint64>("size");
+    const qint64 huge = StorageBlocks::HugeBlockSize;
+    QTest::newRow("none") << qint64(0);
+    QTest::newRow("one byte") << qint64(1);
+    QTest::newRow("4 KiB") << qint64(4096);
+    QTest::newRow("2 MiB less one") << huge - 1;
+    QTest::newRow("2 MiB") << huge;
+    QTest::newRow("2 MiB and one") << huge + 1;
+    QTest::newRow("5 MiB") << 5 * huge / 2;
+}
+
+// A block of its own holds all its bytes, is aligned for anything (2 MiB from 2 MiB on), and
+// shares none with what Allocate hands out before or after it.
+void TestText::storageBlockOfItsOwn() {
+    QFETCH(qint64, size);
+    const auto bytes = static_cast<std::size_t>(size);
+    StorageBlocks storage(256, 1024);
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 3; ++i)
+        NewPiece(storage.Allocate(40, 8), 40, pieces);
+    char* block = storage.Block(bytes);
+    QVERIFY(block != nullptr);
+    const std::size_t alignment = bytes >= StorageBlocks::HugeBlockSize
+                                      ? StorageBlocks::HugeBlockSize
+                                      : alignof(std::max_align_t);
+    QCOMPARE(Misalignment(block, alignment), std::uintptr_t(0));
+    NewPiece(block, bytes, pieces);
+    for (int i = 0; i < 40; ++i)
+        NewPiece(storage.Allocate(40, 8), 40, pieces);
+    QCOMPARE(FirstSpoiledPiece(pieces), -1);
+}
+
+// After Clear everything is handed out anew, from blocks that start at the first size again.
+void TestText::storageClearAndReuse() {
+    StorageBlocks storage(1024, 4096);
+    storage.Clear(); // nothing to give back yet
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 200; ++i)
+        NewPiece(storage.Allocate(64, 64), 64, pieces);
+    storage.Block(StorageBlocks::HugeBlockSize);
+    QCOMPARE(FirstSpoiledPiece(pieces), -1);
+    storage.Clear();
+    pieces.clear(); // their memory is gone
+
+    QCOMPARE(RunsOfPieces(storage, 16 + 32), QByteArray("16 32"));
+    for (int i = 0; i < 200; ++i)
+        NewPiece(storage.Allocate(64, 64), 64, pieces);
+    NewPiece(storage.Block(5000), 5000, pieces);
+    QCOMPARE(FirstSpoiledPiece(pieces), -1);
+    storage.Clear();
+    storage.Clear();
+    NewPiece(storage.Allocate(3, 1), 3, pieces);
+    QVERIFY(pieces.back().Intact());
+}
+
+void TestText::largeArrayAllocator() {
+    // An array that grows past 256 KiB moves into huge pages and keeps its values.
+    std::vector<std::uint32_t, LargeArrayAllocator<std::uint32_t>> values;
+    for (std::uint32_t i = 0; i < 3000000; ++i)
+        values.push_back(i * 2654435761u);
+    for (std::uint32_t i = 0; i < values.size(); ++i)
+        if (values[i] != i * 2654435761u)
+            QCOMPARE(values[i], i * 2654435761u);
+    QCOMPARE(Misalignment(values.data(), StorageBlocks::HugeBlockSize), std::uintptr_t(0));
+    std::vector<std::uint32_t, LargeArrayAllocator<std::uint32_t>> few{1, 2, 3};
+    QCOMPARE(Misalignment(few.data(), alignof(std::max_align_t)), std::uintptr_t(0));
+    QCOMPARE(few[2], 3u);
+
+    for (const std::size_t bytes : {std::size_t(1), std::size_t(256 * 1024 - 1),
+                                    std::size_t(256 * 1024), std::size_t(5 << 20)}) {
+        void* memory = AllocateLargeArray(bytes);
+        QVERIFY(memory != nullptr);
+        QCOMPARE(Misalignment(memory, bytes >= 256 * 1024 ? StorageBlocks::HugeBlockSize
+                                                          : alignof(std::max_align_t)),
+                 std::uintptr_t(0));
+        std::memset(memory, 0x5A, bytes);
+        FreeLargeArray(memory, bytes);
+    }
 }
 
 void TestText::readerOpenAndReadFailures() {
