@@ -59,6 +59,9 @@ public:
         return a.view() == std::string_view(b);
     }
 
+    friend AnsiString operator+(const RecordText& a, const RecordText& b) {
+        return AnsiString(a.view()).append(b.view());
+    }
     friend AnsiString operator+(const AnsiString& a, const RecordText& b) {
         return a + AnsiString(b.view());
     }

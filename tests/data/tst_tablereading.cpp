@@ -252,7 +252,7 @@ private Q_SLOTS:
         }
         StorageBlocks next;
         char* const again = next.Block(StorageBlocks::HugeBlockSize);
-        QCOMPARE(static_cast<const char*>(again), first);
+        QVERIFY(again == first);
         QCOMPARE(reinterpret_cast<std::uintptr_t>(again) % StorageBlocks::HugeBlockSize,
                  std::uintptr_t(0));
     }

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result == TableNotATable && table.Count() != 0)
         std::abort(); // the table is cleared before the first line is read
     for (int i = 0; i < table.Count(); ++i)
-        if (table.Items(i)->TextureFile.rfind("/proc/self/fd/", 0) != 0)
+        if (!table.Items(i)->TextureFile.view().starts_with("/proc/self/fd/"))
             std::abort(); // every texture is looked for beside the table file
     return 0;
 }
