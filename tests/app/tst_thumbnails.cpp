@@ -88,10 +88,11 @@ private Q_SLOTS:
         WriteBytes(Path("broken.bmp"), "BM not a bitmap");
         std::vector<std::string> lines;
         for (int row = 0; row < 40; ++row)
-            lines.push_back(MaterialLine("m" + std::to_string(row),
-                                         row % 8 == 6   ? "missing.bmp"
-                                         : row % 8 == 7 ? "broken.bmp"
-                                                        : "t" + std::to_string(row % 5) + ".bmp"));
+            lines.push_back(MaterialLine(
+                std::string("m").append(std::to_string(row)),
+                row % 8 == 6   ? "missing.bmp"
+                : row % 8 == 7 ? "broken.bmp"
+                               : std::string("t").append(std::to_string(row % 5)).append(".bmp")));
         WriteBytes(Path("t.LTD"), TableOf(lines));
         ui->AnswerMessage(IDOK);
         form->LoadTable(Ansi(Path("t.LTD")));
@@ -128,7 +129,8 @@ private Q_SLOTS:
         WriteBytes(Path("broken.bmp"), "garbage");
         std::vector<std::string> lines{MaterialLine("first", "broken.bmp")};
         for (int i = 0; i < 30; ++i)
-            lines.push_back(MaterialLine("m", "t" + std::to_string(i) + ".bmp"));
+            lines.push_back(
+                MaterialLine("m", std::string("t").append(std::to_string(i)).append(".bmp")));
         WriteBytes(Path("t.LTD"), TableOf(lines));
         // At the time of the report, no row is left without its thumbnail.
         int reports = 0;
@@ -186,7 +188,8 @@ private Q_SLOTS:
         WriteBytes(Path("broken.bmp"), "garbage");
         std::vector<std::string> lines{MaterialLine("broken", "broken.bmp")};
         for (int i = 0; i < 20; ++i)
-            lines.push_back(MaterialLine("m", "t" + std::to_string(i) + ".bmp"));
+            lines.push_back(
+                MaterialLine("m", std::string("t").append(std::to_string(i)).append(".bmp")));
         WriteBytes(Path("t.LTD"), TableOf(lines));
         form->LoadTable(Ansi(Path("t.LTD")));
         ui->AnswerMessage(IDYES);
@@ -201,7 +204,8 @@ private Q_SLOTS:
         WriteTextures("t", 50, 200);
         std::vector<std::string> lines;
         for (int i = 0; i < 200; ++i)
-            lines.push_back(MaterialLine("m", "t" + std::to_string(i % 50) + ".bmp"));
+            lines.push_back(
+                MaterialLine("m", std::string("t").append(std::to_string(i % 50)).append(".bmp")));
         WriteBytes(Path("t.LTD"), TableOf(lines));
         form->LoadTable(Ansi(Path("t.LTD")));
         QVERIFY(form->ThumbnailsPending());
