@@ -489,7 +489,8 @@ void TMainForm::LoadTable(const AnsiString& FileName) {
     // The rows and their texts are there at once; their thumbnails follow from worker threads.
     StartHistory(); // its rows and images belong to the table that goes now
     ImageList.Clear();
-    std::vector<TListItem> rows(static_cast<size_t>(table->Count()));
+    ImageList.Reserve(table->Count());
+    TListRows rows(static_cast<size_t>(table->Count()));
     for (int i = 0; i < table->Count(); ++i) {
         TListItem& row = rows[static_cast<size_t>(i)];
         row.Data = table->Items(i);

@@ -75,16 +75,36 @@ const QPixmap* TImageList::Image(int index) const {
 }
 
 TMaterialListModel::TMaterialListModel(const TImageList& imageList, QObject* parent)
-    : QAbstractTableModel(parent), images(imageList) {}
+    : QAbstractTableModel(parent), images(imageList) {
+    idleSearchTexts.setInterval(0);
+    connect(&idleSearchTexts, &QTimer::timeout, this,
+            &TMaterialListModel::MakeSearchTextsWhileIdle);
+}
 
-void TMaterialListModel::MakeSearchText(TListItem& item) {
+QString TMaterialListModel::MakeSearchText(const TListItem& item) {
     // A line break never occurs in a value, so no match spans two columns. One
     // conversion for the whole row: the break is no second byte of a character.
     // The texture's file name counts too, without its folder.
     AnsiString joined = item.Data ? ExtractForeignFileName(item.Data->TextureFile) : AnsiString();
     for (const AnsiString& text : item.SubItems)
         joined += '\n' + text;
-    item.SearchText = FoldForSearch(ToQString(joined));
+    return FoldForSearch(ToQString(joined));
+}
+
+const QString& TMaterialListModel::SearchText(int row) const {
+    const TListItem& item = items.at(static_cast<size_t>(row));
+    if (!item.SearchText)
+        item.SearchText = MakeSearchText(item);
+    return *item.SearchText;
+}
+
+void TMaterialListModel::MakeSearchTextsWhileIdle() {
+    constexpr std::size_t RowsAtATime = 256; // well under a millisecond
+    const std::size_t end = std::min(items.size(), nextIdleSearchText + RowsAtATime);
+    for (; nextIdleSearchText < end; ++nextIdleSearchText)
+        SearchText(static_cast<int>(nextIdleSearchText));
+    if (nextIdleSearchText >= items.size())
+        idleSearchTexts.stop();
 }
 
 void TMaterialListModel::Append(TListItem item) {
@@ -93,7 +113,7 @@ void TMaterialListModel::Append(TListItem item) {
 
 void TMaterialListModel::Insert(int row, TListItem item) {
     row = std::clamp(row, 0, RowCount());
-    MakeSearchText(item);
+    item.SearchText.reset();
     beginInsertRows({}, row, row);
     items.insert(items.begin() + row, std::move(item));
     endInsertRows();
@@ -129,18 +149,19 @@ void TMaterialListModel::Clear() {
     Reset({});
 }
 
-void TMaterialListModel::Reset(std::vector<TListItem> rows) {
-    for (TListItem& item : rows)
-        MakeSearchText(item);
+void TMaterialListModel::Reset(TListRows rows) {
     beginResetModel();
     items = std::move(rows);
     endResetModel();
+    nextIdleSearchText = 0;
+    if (!items.empty())
+        idleSearchTexts.start();
 }
 
 void TMaterialListModel::RecordChanged(int row) {
     TListItem& item = items.at(static_cast<size_t>(row));
     item.SubItems = RowTexts(*item.Data);
-    MakeSearchText(item);
+    item.SearchText.reset();
     Q_EMIT dataChanged(index(row, ColumnMethodName), index(row, ColumnCount - 1));
 }
 

@@ -3,11 +3,14 @@
 // (each refers to one record, one thumbnail and holds its eight texts) and the
 // report view that shows them.
 #include "RowTexts.h"
+#include "platform/text/StorageBlocks.h"
 
 #include <QAbstractTableModel>
 #include <QPixmap>
 #include <QTableView>
+#include <QTimer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // 60x30 thumbnails. Images are only appended or replaced; Clear empties it. Entries may share
@@ -20,6 +23,7 @@ public:
     void Replace(int index, const QImage& image);
     void Replace(int index, const QPixmap& image);
     void Clear();
+    void Reserve(int count) { images.reserve(static_cast<std::size_t>(count)); }
     int Count() const { return static_cast<int>(images.size()); }
     const QPixmap* Image(int index) const; // null for an index without image
 
@@ -43,10 +47,15 @@ struct TListItem {
     std::unique_ptr<TTextureInfo> Owned;
     int ImageIndex = -1;
     TRowTexts SubItems;
-    // The row's texts and its texture's file name, joined and folded for search;
-    // the model keeps it current.
-    QString SearchText;
+    // The row's texts and its texture's file name, joined and folded for search: made when
+    // first needed (TMaterialListModel::SearchText) or when the list is idle, and again after
+    // a change.
+    mutable std::optional<QString> SearchText;
 };
+
+// The rows of a list; a long list takes its memory in huge pages, which the system hands out with a
+// few page faults instead of one for every 4 KiB.
+using TListRows = std::vector<TListItem, LargeArrayAllocator<TListItem>>;
 
 class TMaterialListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -78,13 +87,15 @@ public:
     void Move(int from, int to);
     void Clear();
     // Replaces all rows at once.
-    void Reset(std::vector<TListItem> rows);
+    void Reset(TListRows rows);
     // The record of `row` changed: its texts are made again.
     void RecordChanged(int row);
     void ImageChanged(int row);
     void ImagesChanged(); // any row's image may have changed
     // Records of the rows in row order (what a save writes).
     std::vector<const TTextureInfo*> Records() const;
+    // The row's search text (see TListItem::SearchText).
+    const QString& SearchText(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -94,10 +105,15 @@ public:
     static int ColumnWidth(int column);
 
 private:
-    static void MakeSearchText(TListItem& item);
+    static QString MakeSearchText(const TListItem& item);
+    // Makes the search texts of a few rows at a time while the program is idle, so that a
+    // large list is shown at once and is searched at once later.
+    void MakeSearchTextsWhileIdle();
 
     const TImageList& images;
-    std::vector<TListItem> items;
+    TListRows items;
+    QTimer idleSearchTexts;
+    std::size_t nextIdleSearchText = 0;
 };
 
 // Report view: grid lines, read-only, whole-row single selection shown only

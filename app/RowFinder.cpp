@@ -41,7 +41,7 @@ const std::vector<int>& TRowFinder::Matches() {
     matches.clear();
     if (!query.isEmpty())
         for (int row = 0; row < rows.RowCount(); ++row)
-            if (rows.Item(row).SearchText.contains(query))
+            if (rows.SearchText(row).contains(query))
                 matches.push_back(row);
     matchesValid = true;
     return matches;

@@ -23,12 +23,12 @@ namespace {
 constexpr int RowCount = 50000;
 constexpr double KeystrokeBudget = 0.030;
 
-std::vector<TListItem> MakeRows(std::vector<TTextureInfo>& records) {
+TListRows MakeRows(std::vector<TTextureInfo>& records) {
     const char* const names[] = {"インターロッキングブロック舗装", "芝生（高麗芝）",
                                  "御影石 ソ表 貼り", "ﾚﾝｶﾞ敷き", "Brick red 210x100"};
     const char* const makers[] = {"株式会社 造園資材", "Quorel Materials", "ＡＢＣ建材"};
     records.resize(RowCount);
-    std::vector<TListItem> rows(RowCount);
+    TListRows rows(RowCount);
     for (int i = 0; i < RowCount; ++i) {
         TTextureInfo& r = records[static_cast<size_t>(i)];
         r.MethodName = AnsiText(names[i % 5]) + " " + std::to_string(i);
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     TImageList images;
     TMaterialListModel model(images);
 
-    std::vector<TListItem> rows;
+    TListRows rows;
     const double madeRows = BestTime([&] { rows = MakeRows(records); });
     const double foldedRows =
         BestTime([&] { model.Reset(std::move(rows)); }, [&] { rows = MakeRows(records); });

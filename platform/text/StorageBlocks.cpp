@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::size_t CacheLine = 64;
 constexpr std::size_t LargeArrayFrom = 256 * 1024;
+// A block this large is made a whole huge page: a table of a few thousand materials then costs
+// one page fault for its lines instead of hundreds.
+constexpr std::size_t HugeBlockFrom = 512 * 1024;
 constexpr std::size_t MaxKeptBlocks = 32; // 64 MiB
 
 constexpr std::size_t RoundUp(std::size_t size, std::size_t multiple) {
@@ -108,7 +111,7 @@ StorageBlocks::~StorageBlocks() {
 
 char* StorageBlocks::NewBlock(std::size_t size) {
     blocks.reserve(blocks.size() + 1);
-    char* const block = AllocateBlock(size, HugeBlockSize);
+    char* const block = AllocateBlock(size, HugeBlockFrom);
     blocks.push_back({block, size});
     return block;
 }
@@ -139,7 +142,7 @@ void StorageBlocks::ExpectAbout(std::size_t bytes) {
 
 void StorageBlocks::Clear() {
     for (const OwnedBlock& block : blocks)
-        FreeBlock(block.memory, block.size, HugeBlockSize);
+        FreeBlock(block.memory, block.size, HugeBlockFrom);
     blocks.clear();
     unused = limit = nullptr;
     nextSize = firstSize;

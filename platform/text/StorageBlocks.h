@@ -1,10 +1,10 @@
 #pragma once
 // Memory for many small things that all go at once (the records and texts of a table): handed out
-// from large blocks, given back only all together. Blocks of 2 MiB and more are made of huge pages
-// where the system gives them, so that a large table costs a few page faults instead of thousands.
-// Blocks of exactly 2 MiB that are given back are kept, up to a limit, for the next table: memory
-// the process has had is handed out again at once, where new memory must first be cleared by the
-// system.
+// from large blocks, given back only all together. Blocks of 512 KiB and more are made of huge
+// pages where the system gives them, so that a large table costs a few page faults instead of
+// thousands. Blocks of exactly 2 MiB that are given back are kept, up to a limit, for the next
+// table: memory the process has had is handed out again at once, where new memory must first be
+// cleared by the system.
 #include <cstddef>
 #include <vector>
 

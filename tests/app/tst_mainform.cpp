@@ -624,7 +624,7 @@ private Q_SLOTS:
         ui->AnswerMessage(IDYES);
         form->BitBtnSave->click();
         QCOMPARE(form->ListModel().Item(0).Data->TextureFile, Ansi(Path("out/brick_2.bmp")));
-        QVERIFY(form->ListModel().Item(0).SearchText.contains(QStringLiteral("brick_2.bmp")));
+        QVERIFY(form->ListModel().SearchText(0).contains(QStringLiteral("brick_2.bmp")));
     }
 
     // However many textures lie elsewhere, the question names each once and
