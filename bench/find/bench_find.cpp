@@ -69,11 +69,20 @@ int main(int argc, char** argv) {
 
     TListRows rows;
     const double madeRows = BestTime([&] { rows = MakeRows(records); });
-    const double foldedRows =
+    const double listedRows =
         BestTime([&] { model.Reset(std::move(rows)); }, [&] { rows = MakeRows(records); });
-    std::printf("%d rows: texts made in %.1f ms; put in the list and folded for search in "
-                "%.1f ms (%.2fx the making)\n",
-                RowCount, madeRows * 1e3, foldedRows * 1e3, foldedRows / madeRows);
+    // The list makes the search texts when first needed or while the program is idle; the first
+    // search of a list whose texts are not made yet makes them all.
+    const double foldedRows = BestTime(
+        [&] {
+            for (int row = 0; row < model.RowCount(); ++row)
+                model.SearchText(row);
+        },
+        [&] { model.Reset(MakeRows(records)); });
+    std::printf("%d rows: texts made in %.1f ms; put in the list in %.1f ms; folded for search "
+                "(idle, or at the first search) in %.1f ms (%.2fx the making)\n",
+                RowCount, madeRows * 1e3, listedRows * 1e3, foldedRows * 1e3,
+                foldedRows / madeRows);
 
     const char* const queries[] = {"れんが", "ｲﾝﾀｰ", "ａｂｃ", "5678", "大理石"};
     for (const char* typed : queries) {
