@@ -198,6 +198,31 @@ std::vector<TTextureInfo> CopiesOf(const TTextureDataTable& table) {
     return copies;
 }
 
+// Bytes in storage of their own, as a table keeps its lines, and texts made of them: stored
+// (pointing into the storage) or owned (a copy of them).
+class TextStorage {
+public:
+    explicit TextStorage(const QByteArray& bytes)
+        : size(static_cast<std::size_t>(bytes.size())), memory(std::make_unique<char[]>(size + 1)) {
+        std::memcpy(memory.get(), bytes.constData(), size);
+    }
+    const char* Data() const { return memory.get(); }
+    void Make(RecordText& text, bool stored) const {
+        const std::string_view bytes(memory.get(), size);
+        if (stored)
+            text.SetStored(bytes);
+        else
+            text = bytes;
+    }
+    // The storage changes, then goes, as a table's lines do when it is cleared.
+    void Overwrite() { std::memset(memory.get(), 'X', size); }
+    void Free() { memory.reset(); }
+
+private:
+    std::size_t size;
+    std::unique_ptr<char[]> memory;
+};
+
 } // namespace
 
 enum SecondRecord {
@@ -309,14 +334,9 @@ void TestData::recordTextCopies() {
     QFETCH(bool, stored);
     const auto size = static_cast<std::size_t>(bytes.size());
     // Overwritten, then freed, before the copies are looked at.
-    auto storage = std::make_unique<char[]>(size + 1);
-    std::memcpy(storage.get(), bytes.constData(), size);
-    const std::string_view inStorage(storage.get(), size);
+    TextStorage storage(bytes);
     const auto make = [&](RecordText& text) {
-        if (stored)
-            text.SetStored(inStorage);
-        else
-            text = inStorage;
+        storage.Make(text, stored);
     };
 
     RecordText original;
@@ -326,7 +346,7 @@ void TestData::recordTextCopies() {
     QCOMPARE(original.empty(), size == 0);
     QVERIFY(original.data() != nullptr);
     if (size > 0) // a stored text points into the storage, an owned one has bytes of its own
-        QCOMPARE(original.data() == storage.get(), stored);
+        QCOMPARE(original.data() == storage.Data(), stored);
 
     const RecordText copied(original);
     RecordText assigned("old owned text");
@@ -366,16 +386,16 @@ void TestData::recordTextCopies() {
     for (const RecordText* copy : copies) {
         QCOMPARE(Q(*copy), bytes);
         if (size > 0) {
-            QVERIFY(copy->data() != storage.get());
+            QVERIFY(copy->data() != storage.Data());
             QVERIFY(copy->data() != original.data());
         }
     }
     // The storage changes and goes; the copies keep their bytes. The sanitizer build reports a
     // copy that reads the freed storage.
-    std::memset(storage.get(), 'X', size);
+    storage.Overwrite();
     if (stored)
         QCOMPARE(Q(original), QByteArray(bytes.size(), 'X'));
-    storage.reset();
+    storage.Free();
     for (const RecordText* copy : copies)
         QCOMPARE(Q(*copy), bytes);
 }
@@ -417,15 +437,9 @@ void TestData::recordTextFromPartOfItself() {
     QFETCH(int, from);
     QFETCH(int, count);
     QFETCH(QByteArray, part);
-    const auto size = static_cast<std::size_t>(bytes.size());
-    auto storage = std::make_unique<char[]>(size);
-    std::memcpy(storage.get(), bytes.constData(), size);
-    const std::string_view inStorage(storage.get(), size);
+    TextStorage storage(bytes);
     const auto make = [&](RecordText& text) {
-        if (stored)
-            text.SetStored(inStorage);
-        else
-            text = inStorage;
+        storage.Make(text, stored);
     };
 
     RecordText text;
@@ -441,8 +455,8 @@ void TestData::recordTextFromPartOfItself() {
                               count < 0 ? std::string_view::npos : static_cast<std::size_t>(count));
     QCOMPARE(Q(text), part);
     // Assigned from a view, the text owns its bytes.
-    std::memset(storage.get(), 'X', size);
-    storage.reset();
+    storage.Overwrite();
+    storage.Free();
     QCOMPARE(Q(text), part);
 }
 
