@@ -232,6 +232,31 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 5);
     }
 
+    // Rows put in at once are folded for search only when a search needs them or while the
+    // program is idle: a search right away finds every row, and idle time folds the rest.
+    void rowsPutInAtOnceAreFoldedWhenNeededOrIdle() {
+        const auto rows = [] {
+            TListRows made;
+            for (int i = 0; i < 2000; ++i)
+                made.push_back(Row(Material(i % 2 ? "レンガ敷き" : "芝生")));
+            return made;
+        };
+        model->Reset(rows());
+        QVERIFY(!model->Item(1999).SearchText);
+        TRowFinder finder(*model);
+        finder.SetQuery(Utf8("れんが"));
+        QCOMPARE(finder.MatchCount(), 1000);
+        QCOMPARE(finder.Matches().back(), 1999);
+
+        model->Reset(rows());
+        QVERIFY(!model->Item(0).SearchText);
+        QTRY_VERIFY(model->Item(1999).SearchText.has_value());
+        for (int row = 0; row < model->RowCount(); ++row)
+            QVERIFY(model->Item(row).SearchText.has_value());
+        QCOMPARE(*model->Item(1).SearchText, model->SearchText(1));
+        QVERIFY(model->SearchText(1).contains(FoldForSearch(Utf8("れんが"))));
+    }
+
     void movingAndTakingKeepTheRows() {
         QAbstractItemModelTester tester(model.get(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
