@@ -124,18 +124,6 @@ std::size_t Bytes(const std::vector<TextPiece>& pieces) {
     return bytes;
 }
 
-TTextureInfo& NewRecord(RecordRun& run) {
-    void* const memory = run.storage->Allocate(sizeof(TTextureInfo), alignof(TTextureInfo));
-    run.records.push_back(nullptr);
-    return *(run.records.back() = new (memory) TTextureInfo());
-}
-
-void DestroyRecords(RecordList& records, std::size_t from) {
-    for (std::size_t i = from; i < records.size(); ++i)
-        records[i]->~TTextureInfo();
-    records.resize(from);
-}
-
 // A record line takes at least about this many bytes of a file; the records and texture paths
 // of a run take about as many bytes as its lines.
 constexpr std::size_t BytesPerRecordLine = 128;
@@ -151,7 +139,8 @@ void ReadRun(RecordRun& run, const TextureFolder& folder) noexcept {
             std::string_view line;
             while (TakeLine(pos, piece.end, line)) {
                 SplitCommaValues(line, values);
-                if (!ReadRecord(values, folder, *run.storage, NewRecord(run))) {
+                if (!ReadRecord(values, folder, *run.storage,
+                                NewRecordIn(*run.storage, run.records))) {
                     DestroyRecords(run.records, run.records.size() - 1); // no record of it
                     run.whole = false;
                     return;
@@ -199,6 +188,18 @@ std::vector<RecordRun> SplitIntoRuns(const std::vector<TextPiece>& pieces, std::
 }
 
 } // namespace
+
+TTextureInfo& NewRecordIn(StorageBlocks& storage, RecordList& records) {
+    void* const memory = storage.Allocate(sizeof(TTextureInfo), alignof(TTextureInfo));
+    records.push_back(nullptr); // may throw: the memory stays unused in the storage
+    return *(records.back() = new (memory) TTextureInfo());
+}
+
+void DestroyRecords(RecordList& records, std::size_t from) {
+    for (std::size_t i = from; i < records.size(); ++i)
+        records[i]->~TTextureInfo();
+    records.resize(from);
+}
 
 bool ReadRecordLines(const std::vector<TextPiece>& pieces, const AnsiString& tableFile,
                      StorageBlocks& storage,

@@ -9,6 +9,12 @@
 
 using RecordList = std::vector<TTextureInfo*, LargeArrayAllocator<TTextureInfo*>>;
 
+// A new empty record made in `storage`, appended to `records`.
+TTextureInfo& NewRecordIn(StorageBlocks& storage, RecordList& records);
+// Destroys the records from `from` on and takes them off the list (their memory stays in its
+// storage).
+void DestroyRecords(RecordList& records, std::size_t from);
+
 // Appends a record for every line of `pieces` (whole lines, in file order) to `records`, up to the
 // first line that is no record; false when there is one, or when memory runs out. The records
 // point at their texts in the lines, which must stay as long as they; records and texts that are

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -52,9 +50,7 @@ TTextureInfo* TTextureDataTable::Items(int Index) const {
 }
 
 void TTextureDataTable::Clear() {
-    for (TTextureInfo* record : records)
-        record->~TTextureInfo();
-    records.clear();
+    DestroyRecords(records, 0);
     storage.Clear();
     runStorage.clear();
     lines.Clear();
@@ -80,24 +76,7 @@ void TTextureDataTable::AddTexture(const AnsiString& MethodName, const AnsiStrin
     record.URL = URL;
     record.UnitPrice = UnitPrice;
     record.Notice = Notice;
-    NewRecord() = std::move(record);
-}
-
-TTextureInfo& TTextureDataTable::NewRecord() {
-    records.push_back(nullptr);
-    try {
-        records.back() =
-            new (storage.Allocate(sizeof(TTextureInfo), alignof(TTextureInfo))) TTextureInfo();
-    } catch (...) {
-        records.pop_back();
-        throw;
-    }
-    return *records.back();
-}
-
-void TTextureDataTable::DropLastRecord() {
-    records.back()->~TTextureInfo();
-    records.pop_back();
+    NewRecordIn(storage, records) = std::move(record);
 }
 
 int TTextureDataTable::LoadFromFile(const AnsiString& FileName) {

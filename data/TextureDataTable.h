@@ -55,10 +55,6 @@ public:
 
 private:
     int ReadRecords(const AnsiString& FileName); // LoadFromFile once the table is cleared
-    // A new record at the end of the table, made in the table's storage: a large table costs a
-    // few allocations rather than several per record. A record never moves.
-    TTextureInfo& NewRecord();
-    void DropLastRecord();
 
     // The lines of the file read, where the records read from it find their texts; then the
     // records themselves and the texts that are not in a line as they stand (the texture paths),

@@ -180,19 +180,6 @@ std::int64_t AppendDigits(std::int64_t digits, std::string_view text, std::size_
     return digits;
 }
 
-// The common case: at most 15 digits and no exponent.
-bool ConvertShortReal(std::string_view text, const RealSyntax& r, double& magnitude) {
-    if (r.mantissaDigits > MaxExactDigits || r.mantissaEnd != r.end)
-        return false;
-    const bool point = r.pointAt != std::string_view::npos;
-    const std::size_t integerEnd = point ? r.pointAt : r.mantissaEnd;
-    const std::size_t fractionBegin = point ? r.pointAt + 1 : r.mantissaEnd;
-    const std::int64_t digits = AppendDigits(AppendDigits(0, text, r.mantissaBegin, integerEnd),
-                                             text, fractionBegin, r.mantissaEnd);
-    magnitude = ExactDecimal(digits, r.mantissaEnd - fractionBegin);
-    return true;
-}
-
 // A real as the table file writer writes it ("-123.456": a sign, digits, the separator and
 // digits, at most 15 digits, nothing else), read in one pass; false for anything else.
 bool TryReadPlainReal(std::string_view text, char separator, double& value) {
@@ -221,7 +208,7 @@ bool TryReadPlainReal(std::string_view text, char separator, double& value) {
 // the conversion is exact (nearest double) and independent of the C locale.
 bool ConvertReal(std::string_view text, const RealSyntax& r, char point, double& value) {
     double magnitude = 0;
-    if (r.mantissaDigits > 0 && !ConvertShortReal(text, r, magnitude)) {
+    if (r.mantissaDigits > 0) {
         std::string_view number = text.substr(r.mantissaBegin, r.end - r.mantissaBegin);
         std::string copy;
         if (point != '.' && r.pointAt != std::string_view::npos) {

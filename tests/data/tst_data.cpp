@@ -1,5 +1,6 @@
 // data: the material table, its .LTD reader and its writer.
 #include "../text/FileFixtures.h"
+#include "RecordFields.h"
 #include "ScriptedUi.h"
 #include "data/TextureCopies.h"
 #include "data/TextureDataTable.h"
@@ -142,20 +143,6 @@ std::vector<const TTextureInfo*> Pointers(const std::vector<TTextureInfo>& recor
     for (const TTextureInfo& r : records)
         pointers.push_back(&r);
     return pointers;
-}
-
-// The fields of a record as text, so that a comparison shows them all.
-QByteArrayList Fields(const TTextureInfo& r) {
-    return {Q(r.MethodName),
-            Q(r.TextureFile),
-            r.ByCount ? "by count" : "by size",
-            QByteArray::number(r.RealSize, 'g', 17),
-            QByteArray::number(r.SheetCount),
-            Q(r.MakerName),
-            Q(r.TelephoneNo),
-            Q(r.URL),
-            QByteArray::number(r.UnitPrice, 'g', 17),
-            Q(r.Notice)};
 }
 
 QByteArrayList TextList(const TTextureInfo& r) {

@@ -1,6 +1,7 @@
 // Table reading in runs on several threads, the rest of a file read in kept pieces, and the reuse
 // of freed storage blocks.
 #include "../text/FileFixtures.h"
+#include "RecordFields.h"
 #include "data/TableReading.h"
 #include "data/TextureDataTable.h"
 #include "platform/text/NumberText.h"
@@ -85,20 +86,8 @@ struct ReadTable {
 
 void CompareRecords(const RecordList& actual, const RecordList& expected) {
     QCOMPARE(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        const TTextureInfo& a = *actual[i];
-        const TTextureInfo& e = *expected[i];
-        QCOMPARE(a.MethodName.str(), e.MethodName.str());
-        QCOMPARE(a.TextureFile.str(), e.TextureFile.str());
-        QCOMPARE(a.ByCount, e.ByCount);
-        QCOMPARE(a.RealSize, e.RealSize);
-        QCOMPARE(a.SheetCount, e.SheetCount);
-        QCOMPARE(a.MakerName.str(), e.MakerName.str());
-        QCOMPARE(a.TelephoneNo.str(), e.TelephoneNo.str());
-        QCOMPARE(a.URL.str(), e.URL.str());
-        QCOMPARE(a.UnitPrice, e.UnitPrice);
-        QCOMPARE(a.Notice.str(), e.Notice.str());
-    }
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        QCOMPARE(Fields(*actual[i]), Fields(*expected[i]));
 }
 
 // The lines of `bytes` (which the records point into) in one run.
