@@ -7,6 +7,7 @@
 #include "dialogs/EditMaterial.h"
 #include "dialogs/TexturePicture.h"
 #include "help/HTMLHelps.h"
+#include "platform/files/FileCompare.h"
 #include "platform/text/FileNames.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/InstalledFiles.h"
@@ -102,10 +103,19 @@ const char* FieldCaption(TextureField field) {
     return "備考";
 }
 
+// Asked before a save replaces the table's own file when another save changed it.
+AnsiString ChangedTableQuestion(const AnsiString& name) {
+    return AnsiText("以下のファイルは、開いた後に他の保存によって変更されています。\r") + name +
+           AnsiText("\r上書きすると、その変更は失われます。上書きしてもよろしいですか？\r"
+                    "別の名前で保存するには「いいえ」を選んでください。");
+}
+
 // The save failure; a record that could not be written is named with its field.
 AnsiString SaveFailedText(const std::vector<const TTextureInfo*>& records,
                           const TextureWriteFault& fault) {
     AnsiString text = AnsiText("景観設計の材料データファイルの保存に失敗しました。");
+    if (fault.Error != WriteError::None)
+        text += "\r" + WriteErrorText(fault.Error);
     if (fault.Record >= 0 && static_cast<std::size_t>(fault.Record) < records.size())
         text += AnsiText("\r工法名：") +
                 records[static_cast<std::size_t>(fault.Record)]->MethodName + AnsiText("\r[") +
@@ -434,6 +444,10 @@ void TMainForm::BitBtnSaveClick() {
                      "アンインストール時に削除します。");
         if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
+    } else if (ReplacesChangedTable(target)) {
+        if (MessageBox(ChangedTableQuestion(name), AnsiText(TitleConfirm),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
     } else if (FileExists(target)) {
         const AnsiString question =
             AnsiText("以下のファイルを上書きしてもよろしいですか？\r") + name;
@@ -460,6 +474,7 @@ void TMainForm::BitBtnSaveClick() {
     SetCaption(FileCaption(target));
     TableFile = target;
     MarkSaved();
+    StampTable(target, TakeFileStamp(target));
 }
 
 void TMainForm::OKBitBtnClick() {
@@ -481,11 +496,13 @@ void TMainForm::LoadTable(const AnsiString& FileName) {
     // The file is read into a table of its own, so that a failed read leaves
     // the list and the records it shows as they were.
     auto table = std::make_unique<TTextureDataTable>();
-    const int result = table->LoadFromFile(FileName);
+    const std::optional<FileStamp> stamp = TakeFileStamp(FileName); // before the read: a save
+    const int result = table->LoadFromFile(FileName);               // meanwhile shows as a change
     if (result != 0) {
         ShowError(LoadErrorText(result), TitleIOError);
         return;
     }
+    StampTable(FileName, stamp);
     // The rows and their texts are there at once; their thumbnails follow from worker threads.
     StartHistory(); // its rows and images belong to the table that goes now
     ImageList.Clear();
@@ -651,6 +668,20 @@ void TMainForm::MarkUnsaved() {
     UpdateModified();
 }
 
+// ---- The table's own file --------------------------------------------------------
+
+// The file loaded or last saved here, as it was then.
+void TMainForm::StampTable(const AnsiString& file, const std::optional<FileStamp>& stamp) {
+    StampedFile = file;
+    TableStamp = stamp;
+}
+
+// True when `target` is the table's own file and another save changed it since.
+bool TMainForm::ReplacesChangedTable(const AnsiString& target) const {
+    return !StampedFile.empty() && SameFile(target, StampedFile) &&
+           CheckFileStamp(target, TableStamp) == StampCheck::Changed;
+}
+
 void TMainForm::MarkSaved() {
     UnsavedBase = false;
     History->setClean();
@@ -766,8 +797,13 @@ std::optional<AnsiString> TMainForm::AskExportTarget(const char* filter, const c
 
 void TMainForm::ExportCsvClick() {
     const std::optional<AnsiString> target = AskExportTarget("CSVﾌｧｲﾙ (*.csv)|*.csv", ".csv");
-    if (target && !WriteMaterialsCsv(*target, ListItems->Records()))
-        ShowError(AnsiText("CSVファイルの書込みに失敗しました。\r") + *target, TitleIOError);
+    if (!target)
+        return;
+    if (const WriteError error = WriteMaterialsCsv(*target, ListItems->Records());
+        error != WriteError::None)
+        ShowError(AnsiText("CSVファイルの書込みに失敗しました。\r") + *target + "\r" +
+                      WriteErrorText(error),
+                  TitleIOError);
 }
 
 void TMainForm::ExportPdfClick() {
@@ -782,6 +818,9 @@ void TMainForm::ExportPdfClick() {
     }
     const QString name =
         TableFile.empty() ? QStringLiteral("新規") : ToQString(ExtractFileName(TableFile));
-    if (!WritePriceListPdf(*target, entries, {name, QDate::currentDate()}))
-        ShowError(AnsiText("価格表の書込みに失敗しました。\r") + *target, TitleIOError);
+    if (const WriteError error = WritePriceListPdf(*target, entries, {name, QDate::currentDate()});
+        error != WriteError::None)
+        ShowError(AnsiText("価格表の書込みに失敗しました。\r") + *target + "\r" +
+                      WriteErrorText(error),
+                  TitleIOError);
 }

@@ -10,6 +10,7 @@
 #include "ThumbnailFill.h"
 #include "UndoCommands.h"
 #include "data/TextureDataTable.h"
+#include "platform/files/FileStamp.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <QUndoStack>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,8 @@ private:
     // never been saved (after New, initial values, a command-line argument).
     void MarkUnsaved();
     void MarkSaved();
+    void StampTable(const AnsiString& file, const std::optional<FileStamp>& stamp);
+    bool ReplacesChangedTable(const AnsiString& target) const;
     void UpdateModified();
     void StartHistory();
     // Selects and shows the row an undo or redo touched (-1: the list emptied).
@@ -158,6 +162,8 @@ private:
     std::unique_ptr<TTextureDataTable> TextureTable;
     AnsiString DataFolder;
     AnsiString TableFile;
+    AnsiString StampedFile; // the file loaded or last saved here, and how it was then
+    std::optional<FileStamp> TableStamp;
     TMaterialListModel* ListItems = nullptr;
     TThumbnailFill* Thumbnails = nullptr;
     std::unique_ptr<TRowCommandTarget> RowTarget;

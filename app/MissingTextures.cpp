@@ -1,8 +1,8 @@
 #include "MissingTextures.h"
 
-#include "platform/text/FileCopy.h"
+#include "platform/files/FileCompare.h"
+#include "platform/files/SafeWriter.h"
 #include "platform/text/FileNames.h"
-#include "platform/text/WholeFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 
@@ -79,7 +79,7 @@ Outcome TakeFoundFile(TTextureInfo& record, const AnsiString& found,
         !Ask(AnsiText("同じ名前の別のファイルがテーブルのフォルダにあります。\r") + target +
              AnsiText("\r見つかったファイルで上書きしてもよろしいですか？\r") + found))
         return Outcome::Declined;
-    if (!same && !CopyFileAtomically(found, target))
+    if (!same && CopyWholeFile(found, target) != WriteError::None)
         return Outcome::CopyFailed;
     record.TextureFile = target;
     return Outcome::Found;

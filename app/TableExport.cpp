@@ -2,9 +2,9 @@
 
 #include "MaterialList.h"
 #include "RowTexts.h"
+#include "platform/files/SafeWriter.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/NumberText.h"
-#include "platform/text/WholeFile.h"
 #include "platform/ui/QtText.h"
 
 #include <QBuffer>
@@ -249,8 +249,9 @@ std::string MaterialsCsv(const std::vector<const TTextureInfo*>& records) {
     return "\xEF\xBB\xBF" + text.toStdString();
 }
 
-bool WriteMaterialsCsv(const AnsiString& path, const std::vector<const TTextureInfo*>& records) {
-    return WriteFileAtomically(path, MaterialsCsv(records));
+WriteError WriteMaterialsCsv(const AnsiString& path,
+                             const std::vector<const TTextureInfo*>& records) {
+    return WriteWholeFile(path, MaterialsCsv(records));
 }
 
 int PriceListRowsPerPage() {
@@ -295,8 +296,8 @@ std::string PriceListPdf(const std::vector<PriceListEntry>& entries, const Price
     return bytes.toStdString();
 }
 
-bool WritePriceListPdf(const AnsiString& path, const std::vector<PriceListEntry>& entries,
-                       const PriceListTitle& title) {
+WriteError WritePriceListPdf(const AnsiString& path, const std::vector<PriceListEntry>& entries,
+                             const PriceListTitle& title) {
     const std::string bytes = PriceListPdf(entries, title);
-    return !bytes.empty() && WriteFileAtomically(path, bytes);
+    return bytes.empty() ? WriteError::WriteFailed : WriteWholeFile(path, bytes);
 }

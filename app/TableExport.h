@@ -16,7 +16,9 @@
 // record: the list's texts (numbers without their padding) and the texture's
 // file name.
 std::string MaterialsCsv(const std::vector<const TTextureInfo*>& records);
-bool WriteMaterialsCsv(const AnsiString& path, const std::vector<const TTextureInfo*>& records);
+// Written through the one writer; WriteError::None when written.
+WriteError WriteMaterialsCsv(const AnsiString& path,
+                             const std::vector<const TTextureInfo*>& records);
 
 // One material of the price list with the thumbnail the list shows for it.
 struct PriceListEntry {
@@ -39,5 +41,5 @@ int PriceListPageCount(int materials);
 // mapping and size, maker, telephone, unit price in 万円 and remark; every page
 // with the table's name, the date, the column captions and "n / N".
 std::string PriceListPdf(const std::vector<PriceListEntry>& entries, const PriceListTitle& title);
-bool WritePriceListPdf(const AnsiString& path, const std::vector<PriceListEntry>& entries,
-                       const PriceListTitle& title);
+WriteError WritePriceListPdf(const AnsiString& path, const std::vector<PriceListEntry>& entries,
+                             const PriceListTitle& title);

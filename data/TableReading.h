@@ -1,8 +1,8 @@
 #pragma once
 // The record lines of a table file made into records, on several threads for a large file.
 #include "TextureDataTable.h"
+#include "platform/files/TextFile.h"
 #include "platform/text/StorageBlocks.h"
-#include "platform/text/TextFile.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "TextureCopies.h"
 
-#include "platform/text/FileCopy.h"
+#include "platform/files/FileCompare.h"
+#include "platform/files/SafeWriter.h"
 #include "platform/text/FileNames.h"
 
 #include <algorithm>
@@ -41,16 +42,18 @@ std::optional<AnsiString> CopyTextureInto(const AnsiString& texture, const AnsiS
     const AnsiString name = ExtractFileName(texture);
     for (int number = 1; number <= MaximumCopyNumber; ++number) {
         const AnsiString candidate = InFolder(folder, NumberedName(name, number));
-        if (NameTaken(candidate)) {
-            if (FileExists(candidate) && SameFileBytes(texture, candidate))
-                return candidate;
+        if (NameTaken(candidate)) { // also in other letter case: textures are found so
+            const AnsiString existing = ResolveFileIgnoringCase(candidate);
+            if (FileExists(existing) && SameFileBytes(texture, existing))
+                return existing;
             continue;
         }
-        if (CopyToNewFile(texture, candidate))
+        const WriteError copied = CopyWholeFile(texture, candidate, WriteMode::NeverReplace);
+        if (copied == WriteError::None)
             return candidate;
-        if (NameTaken(candidate))
-            continue; // another program took the name meanwhile
-        return std::nullopt;
+        if (copied != WriteError::NameTaken)
+            return std::nullopt;
+        // Another program took the name meanwhile: the next one is tried.
     }
     return std::nullopt;
 }

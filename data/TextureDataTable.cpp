@@ -2,11 +2,12 @@
 
 #include "TableReading.h"
 
+#include "platform/files/SafeWriter.h"
+#include "platform/files/TextFile.h"
 #include "platform/text/CommaText.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/NumberText.h"
-#include "platform/text/TextFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,14 +185,15 @@ bool WriteTable(const AnsiString& FileName, const std::vector<const TTextureInfo
     const AnsiString& header = TextureTableHeaderLine();
     if (header.empty())
         return false; // no code page 932 conversion on this system
-    AtomicTextWriter writer;
-    if (!writer.Open(FileName) || !writer.WriteLine(TextureTableIdentification) ||
-        !writer.WriteLine(header))
-        return false;
-    for (const TTextureInfo* record : Records)
-        if (!writer.WriteLine(TextureRecordLine(*record)))
-            return false;
-    return writer.Commit();
+    SafeWriter writer;
+    bool written = writer.Open(FileName) && writer.WriteLine(TextureTableIdentification) &&
+                   writer.WriteLine(header);
+    for (std::size_t i = 0; written && i < Records.size(); ++i)
+        written = writer.WriteLine(TextureRecordLine(*Records[i]));
+    written = written && writer.Commit();
+    if (fault)
+        fault->Error = writer.Error();
+    return written;
 }
 
 } // namespace

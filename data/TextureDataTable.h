@@ -2,6 +2,7 @@
 // The materials of a landscape table: one record per material, the table read
 // from a .LTD file, and the writer of such a file.
 #include "RecordText.h"
+#include "platform/files/SafeWriter.h"
 #include "platform/text/AnsiString.h"
 #include "platform/text/StorageBlocks.h"
 
@@ -87,6 +88,7 @@ enum class TextureField {
 struct TextureWriteFault {
     int Record = -1; // index in the records handed over; -1 when the file itself failed
     TextureField Field = TextureField::MethodName;
+    WriteError Error = WriteError::None; // why the file itself failed
 };
 
 // Writes the identification line, the header line and one record line per record, in the order

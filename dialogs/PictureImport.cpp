@@ -1,8 +1,8 @@
 #include "PictureImport.h"
 
 #include "dialogs/TexturePicture.h"
+#include "platform/files/SafeWriter.h"
 #include "platform/text/FileNames.h"
-#include "platform/text/WholeFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 
@@ -181,7 +181,7 @@ PictureConversion ConvertPictureToBmp(const AnsiString& picture, const AnsiStrin
     if (image.isNull())
         return PictureConversion::Unreadable;
     const std::string bytes = BmpFileBytes(image);
-    if (bytes.empty() || !WriteFileAtomically(target, bytes))
+    if (bytes.empty() || WriteWholeFile(target, bytes) != WriteError::None)
         return PictureConversion::WriteFailed;
     return PictureConversion::Converted;
 }

@@ -153,6 +153,17 @@ std::vector<AnsiString> NamesIgnoringCase(const AnsiString& folder, const AnsiSt
 
 } // namespace
 
+bool NameTaken(const AnsiString& path) {
+    const std::optional<std::string> native = NativePath(path);
+    struct stat info {};
+    if (!native || native->empty())
+        return false;
+    if (::lstat(native->c_str(), &info) == 0)
+        return true;
+    const AnsiString name = ExtractFileName(path);
+    return !name.empty() && !NamesIgnoringCase(ExtractFileDir(path), name).empty();
+}
+
 AnsiString ResolveFileIgnoringCase(const AnsiString& path) {
     if (FileExists(path))
         return path;

@@ -37,6 +37,10 @@ std::optional<AnsiString> FromNativePath(const std::string& native);
 // no file here: reading one could block or never end.
 bool FileExists(const AnsiString& path);
 bool DeleteFile(const AnsiString& path);
+// True when anything in the folder (a file, a folder, a link that leads nowhere) has the name of
+// `path`, also in other ASCII letter case: textures are found ignoring case, so such a name is
+// taken.
+bool NameTaken(const AnsiString& path);
 // When `path` does not exist, looks once in its folder for a file whose name
 // differs only in the case of ASCII letters; returns the path to use.
 AnsiString ResolveFileIgnoringCase(const AnsiString& path);

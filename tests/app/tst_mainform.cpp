@@ -487,6 +487,58 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(dir->filePath(written)), before);
     }
 
+    // A colleague saved the table after it was loaded here: the save here asks its own
+    // question before replacing their work; No leaves their file, Yes replaces it.
+    void saveAsksWhenAnotherSaveChangedTheTable_data() {
+        QTest::addColumn<bool>("changedElsewhere");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("changed, overwritten") << true << int(IDYES);
+        QTest::newRow("changed, cancelled for another name") << true << int(IDNO);
+        QTest::newRow("unchanged: the usual question") << false << int(IDYES);
+    }
+    void saveAsksWhenAnotherSaveChangedTheTable() {
+        QFETCH(bool, changedElsewhere);
+        QFETCH(int, answer);
+        const QString table = WriteThreeMaterialTable();
+        ShowForm();
+        form->LoadTable(Ansi(table));
+        QVERIFY(WaitForThumbnails(*form));
+        const AnsiString theirs = TableBytes({LawnLine});
+        if (changedElsewhere)
+            WriteBytes(table, theirs);
+
+        ui->AnswerFileDialog(Ansi(table));
+        ui->AnswerMessage(answer);
+        form->BitBtnSave->click();
+        QCOMPARE(ui->Messages().size(), size_t(1));
+        const AnsiString changedQuestion =
+            Sjis("以下のファイルは、開いた後に他の保存によって変更されています。\r") +
+            Ansi(QStringLiteral("three.LTD")) +
+            Sjis("\r上書きすると、その変更は失われます。上書きしてもよろしいですか？\r"
+                 "別の名前で保存するには「いいえ」を選んでください。");
+        QCOMPARE(ui->Messages()[0].text,
+                 changedElsewhere
+                     ? changedQuestion
+                     : Sjis("以下のファイルを上書きしてもよろしいですか？\rthree.LTD"));
+        QCOMPARE(ui->Messages()[0].title, Sjis("確認"));
+        QCOMPARE(ui->Messages()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+        if (answer == IDNO) {
+            QCOMPARE(ReadBytes(table), theirs);
+            return;
+        }
+        QCOMPARE(form->ListModel().RowCount(), 3);
+        QVERIFY(ReadBytes(table) != theirs);
+
+        // Saved here: the file is the table's own again, and only the usual question comes.
+        ui->Reset();
+        ui->AnswerFileDialog(Ansi(table));
+        ui->AnswerMessage(IDYES);
+        form->BitBtnSave->click();
+        QCOMPARE(ui->Messages().size(), size_t(1));
+        QCOMPARE(ui->Messages()[0].text,
+                 Sjis("以下のファイルを上書きしてもよろしいですか？\rthree.LTD"));
+    }
+
     void saveWritesTheRowsInOrder() {
         const QString table = WriteThreeMaterialTable();
         ShowForm();
@@ -537,7 +589,8 @@ private Q_SLOTS:
         form->BitBtnSave->click();
         QCOMPARE(ui->Messages().size(), size_t(1));
         QCOMPARE(ui->Messages().back().text,
-                 Sjis("景観設計の材料データファイルの保存に失敗しました。"));
+                 Sjis("景観設計の材料データファイルの保存に失敗しました。\r"
+                      "保存先のフォルダがありません。"));
         QCOMPARE(ui->Messages().back().title, Sjis("IOエラー"));
         QCOMPARE(ui->Messages().back().flags, unsigned(MB_OK | MB_ICONERROR));
         QVERIFY(form->IsModified());

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void csvReadBackByPython();
     void csvExportThroughTheWindow();
     void csvOverwriteDeclined();
+    void exportOverReadOnlyFileRefused();
 
     void priceListOf200Materials();
     void priceListThroughTheWindow();
@@ -331,7 +332,7 @@ void TestTableTools::csvReadBackByPython() {
     lawn.ByCount = true;
     lawn.Notice = Sjis("1行目");
     const QString csv = Path(QStringLiteral("list.csv"));
-    QVERIFY(WriteMaterialsCsv(csv.toStdString(), {&brick, &lawn}));
+    QCOMPARE(WriteMaterialsCsv(csv.toStdString(), {&brick, &lawn}), WriteError::None);
 
     const QByteArray bytes = FileBytes(csv);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
@@ -395,6 +396,22 @@ void TestTableTools::csvOverwriteDeclined() {
     QCOMPARE(FileBytes(Path(QStringLiteral("old.csv"))), QByteArray("keep"));
 }
 
+// A read-only export is not replaced; the message says why.
+void TestTableTools::exportOverReadOnlyFileRefused() {
+    auto window = OpenTable(Path(QStringLiteral("table")), {BrickLine});
+    const QString csv = Path(QStringLiteral("old.csv"));
+    WriteFile(csv, "keep");
+    QVERIFY(QFile::setPermissions(csv, QFile::ReadOwner | QFile::ReadGroup));
+    FUi->AnswerFileDialog(csv.toStdString());
+    FUi->AnswerMessage(IDYES); // overwrite
+    FUi->AnswerMessage(IDOK);
+    window->TableTools.ExportCsv->trigger();
+    QCOMPARE(Text(FUi->Messages().back().text),
+             QStringLiteral("CSVファイルの書込みに失敗しました。\r") + csv +
+                 QStringLiteral("\rファイルが読み取り専用のため、上書きできません。"));
+    QCOMPARE(FileBytes(csv), QByteArray("keep"));
+}
+
 // ---- PDF ---------------------------------------------------------------------
 
 void TestTableTools::priceListOf200Materials() {
@@ -421,8 +438,9 @@ void TestTableTools::priceListOf200Materials() {
     for (const TTextureInfo& record : records)
         entries.push_back({&record, thumbnail});
     const QString pdf = Path(QStringLiteral("prices.pdf"));
-    QVERIFY(WritePriceListPdf(pdf.toStdString(), entries,
-                              {QStringLiteral("tiles.LTD"), QDate(2026, 12, 16)}));
+    QCOMPARE(WritePriceListPdf(pdf.toStdString(), entries,
+                               {QStringLiteral("tiles.LTD"), QDate(2026, 12, 16)}),
+             WriteError::None);
 
     if (qEnvironmentVariableIsSet("SORVANE_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("SORVANE_KEEP_PDF"));

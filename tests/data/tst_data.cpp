@@ -4,9 +4,10 @@
 #include "ScriptedUi.h"
 #include "data/TextureCopies.h"
 #include "data/TextureDataTable.h"
+#include "platform/files/SafeWriter.h"
+#include "platform/files/TextFile.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/NumberText.h"
-#include "platform/text/TextFile.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -286,9 +287,12 @@ private Q_SLOTS:
     void loneTrailingLeadByteIsLeftOut_data();
     void loneTrailingLeadByteIsLeftOut();
     void saveToFullDisk();
+    void killedSavesLeaveNoTemporaries_data();
     void killedSavesLeaveNoTemporaries();
     void texturesOutsideTheTableFolder();
     void texturesCopiedBesideTheTable();
+    void textureCopyNamesTakenInOtherCase_data();
+    void textureCopyNamesTakenInOtherCase();
     void failedTextureCopyKeepsThePath();
 };
 
@@ -1389,37 +1393,73 @@ namespace {
 QStringList SaveTemporariesIn(const QString& folder) {
     QStringList found;
     for (const QString& name : FilesIn(folder))
-        if (IsSaveTemporaryName(name.toStdString()))
+        if (IsSorvaneTemporaryName(name.toStdString()))
             found << name;
     return found;
 }
 
+// What a killed writer left: true when the file is whole (the old or the new one).
+bool WholeTable(const QString& path) {
+    constexpr int Records = 500;
+    TTextureDataTable table;
+    if (table.LoadFromFile(AnsiPath(path)) != 0 || table.Count() != Records)
+        return false;
+    const AnsiString name = table.Items(0)->MethodName;
+    return (name == "a" || name == "b") && table.Items(Records - 1)->MethodName == name;
+}
+
+bool WholeExport(const QString& path, int size) {
+    const QByteArray bytes = ReadBytes(path);
+    return bytes.size() == size &&
+           (bytes == QByteArray(size, 'a') || bytes == QByteArray(size, 'b'));
+}
+
 } // namespace
 
-// A save process killed at random moments: the table is always the old or the
-// new one, whole, and hardly ever is a temporary left; the next save removes
-// those that are older than ten minutes.
-void TestData::killedSavesLeaveNoTemporaries() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("t.LTD"));
-    constexpr int Kills = 40;
-    constexpr int Records = 500;
-    for (int kill = 0; kill < Kills; ++kill) {
-        QProcess saver;
-        saver.start(QStringLiteral(SORVANE_SAVE_LOOP), {path, QString::number(Records)});
-        QVERIFY2(saver.waitForReadyRead(20000), "the saving process did not start");
-        QThread::usleep(QRandomGenerator::global()->bounded(15000));
-        saver.kill();
-        QVERIFY(saver.waitForFinished(20000));
-        QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+// A writing process killed at random moments: a table saved, a texture copied beside it, an
+// export written. The file is always the old or the new one, whole (a copy may be missing, never
+// partial), and hardly ever is a temporary left; the next write into the folder removes those
+// older than ten minutes.
+void TestData::killedSavesLeaveNoTemporaries_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("table") << QStringLiteral("table");
+    QTest::newRow("texture copy") << QStringLiteral("copy");
+    QTest::newRow("export") << QStringLiteral("export");
+}
 
-        TTextureDataTable table;
-        QCOMPARE(table.LoadFromFile(AnsiPath(path)), 0);
-        QCOMPARE(table.Count(), Records);
-        const AnsiString name = table.Items(0)->MethodName;
-        QVERIFY(name == "a" || name == "b");
-        QCOMPARE(Q(table.Items(Records - 1)->MethodName), Q(name));
+void TestData::killedSavesLeaveNoTemporaries() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir, elsewhere;
+    QVERIFY(dir.isValid() && elsewhere.isValid());
+    constexpr int Kills = 40;
+    constexpr int ExportSize = 1 << 20;
+    const QString table = dir.filePath(QStringLiteral("t.LTD"));
+    const QString texture = elsewhere.filePath(QStringLiteral("brick.bmp"));
+    const QString copy = dir.filePath(QStringLiteral("brick.bmp"));
+    const QString exported = dir.filePath(QStringLiteral("prices.csv"));
+    QByteArray textureBytes(ExportSize, '\0');
+    for (int i = 0; i < textureBytes.size(); ++i)
+        textureBytes[i] = static_cast<char>(i * 31 + i / 4093);
+    QVERIFY(WriteBytes(texture, textureBytes));
+    const QStringList arguments =
+        kind == QLatin1String("table")  ? QStringList{kind, table, QStringLiteral("500")}
+        : kind == QLatin1String("copy") ? QStringList{kind, texture, table}
+                                        : QStringList{kind, exported, QString::number(ExportSize)};
+    for (int kill = 0; kill < Kills; ++kill) {
+        QProcess writer;
+        writer.start(QStringLiteral(SORVANE_SAVE_LOOP), arguments);
+        QVERIFY2(writer.waitForReadyRead(20000), "the writing process did not start");
+        QThread::usleep(QRandomGenerator::global()->bounded(15000));
+        writer.kill();
+        QVERIFY(writer.waitForFinished(20000));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+        if (kind == QLatin1String("table"))
+            QVERIFY(WholeTable(table));
+        else if (kind == QLatin1String("copy"))
+            QVERIFY(!QFile::exists(copy) || ReadBytes(copy) == textureBytes);
+        else
+            QVERIFY(WholeExport(exported, ExportSize));
     }
     const QStringList left = SaveTemporariesIn(dir.path());
     if (FolderHasUnnamedFiles(dir.path()))
@@ -1427,8 +1467,8 @@ void TestData::killedSavesLeaveNoTemporaries() {
 
     for (const QString& name : left)
         QVERIFY(AgeFile(dir.filePath(name), 11 * 60));
-    const TTextureInfo record = Sample("c");
-    QVERIFY(WriteTextureTable(AnsiPath(path), {&record}));
+    QCOMPARE(WriteWholeFile(AnsiPath(dir.filePath(QStringLiteral("next.csv"))), "next"),
+             WriteError::None);
     QCOMPARE(SaveTemporariesIn(dir.path()), QStringList());
 }
 
@@ -1519,6 +1559,32 @@ void TestData::texturesCopiedBesideTheTable() {
     QVERIFY(CopyTexturesBesideTable({&again}, AnsiPath(path("table/t.LTD"))).empty());
     QCOMPARE(Q(again.TextureFile), Q(AnsiPath(path("table/brick_3.bmp"))));
     QCOMPARE(FilesIn(path("table")).size(), 5);
+}
+
+// Textures are found ignoring letter case, so a name taken in other case is taken: a copy
+// never lands beside a different BRICK.BMP as brick.bmp (another row would show it), and a
+// BRICK.BMP with the same bytes serves as the copy.
+void TestData::textureCopyNamesTakenInOtherCase_data() {
+    QTest::addColumn<QByteArray>("besideTable");
+    QTest::addColumn<QString>("copy");
+    QTest::newRow("a different picture") << QByteArray("another brick") << "brick_2.bmp";
+    QTest::newRow("the same picture") << QByteArray("brick") << "BRICK.BMP";
+}
+
+void TestData::textureCopyNamesTakenInOtherCase() {
+    QFETCH(QByteArray, besideTable);
+    QFETCH(QString, copy);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("table")));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("a/brick.bmp")), "brick"));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("table/BRICK.BMP")), besideTable));
+    TTextureInfo brick = WithTexture(dir.filePath(QStringLiteral("a/brick.bmp")));
+    QVERIFY(CopyTexturesBesideTable({&brick}, AnsiPath(dir.filePath(QStringLiteral("table/t.LTD"))))
+                .empty());
+    QCOMPARE(Q(brick.TextureFile), Q(AnsiPath(dir.filePath(QStringLiteral("table/") + copy))));
+    QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("table/BRICK.BMP"))), besideTable);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("table/brick.bmp"))));
 }
 
 // A copy that fails (a full disk) is returned, leaves nothing behind, and its

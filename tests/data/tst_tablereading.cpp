@@ -4,9 +4,9 @@
 #include "RecordFields.h"
 #include "data/TableReading.h"
 #include "data/TextureDataTable.h"
+#include "platform/files/TextFile.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/StorageBlocks.h"
-#include "platform/text/TextFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

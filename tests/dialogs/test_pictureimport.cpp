@@ -7,9 +7,9 @@
 #include "app/Thumbnail.h"
 #include "dialogs/EditMaterial.h"
 #include "dialogs/PictureImport.h"
+#include "platform/files/WholeFile.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
-#include "platform/text/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The bytes of a literal, embedded NUL bytes included.
@@ -61,11 +63,18 @@ inline bool FolderHasUnnamedFiles(const QString& folder) {
 }
 
 // Sets the modification time of a file `seconds` into the past.
+// The bytes go to the disk first: a FUSE file system that writes cached bytes later sets the
+// time again then.
 inline bool AgeFile(const QString& path, int seconds) {
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) &&
-           file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
-                            QFileDevice::FileModificationTime);
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    const timespec past = {::time(nullptr) - seconds, 0};
+    const timespec times[2] = {past, past};
+    return synced && ::utimensat(AT_FDCWD, native.constData(), times, 0) == 0;
 }
 
 // Permission tests mean nothing to root, who may write anywhere.

@@ -1,12 +1,12 @@
-// platform/text: number text, comma text, file names, code page 932 and text files.
+// platform/text: number text, comma text, file names and code page 932; the text file reader.
 #include "FileFixtures.h"
 #include "ScriptedUi.h"
+#include "platform/files/TextFile.h"
 #include "platform/text/CommaText.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/StorageBlocks.h"
-#include "platform/text/TextFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -254,17 +254,6 @@ private Q_SLOTS:
     void storageClearAndReuse();
     void largeArrayAllocator();
     void readerOpenAndReadFailures();
-    void writerWritesCrLfAndReplaces();
-    void writerKeepsPermissions_data();
-    void writerKeepsPermissions();
-    void writerFollowsSymbolicLink();
-    void writerDiscardLeavesTarget();
-    void writerFailures();
-    void writerRefusesReadOnlyFolder();
-    void writerFullDisk();
-    void saveTemporaryNames_data();
-    void saveTemporaryNames();
-    void staleTemporariesGoAtTheNextSave();
 };
 
 // ---------------------------------------------------------------- numbers
@@ -1268,208 +1257,6 @@ void TestText::readerOpenAndReadFailures() {
         QVERIFY(!reader.ReadLine(line));
         QVERIFY(reader.Failed());
     }
-}
-
-void TestText::writerWritesCrLfAndReplaces() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(Utf8("表.LTD"));
-    QVERIFY(WriteBytes(path, "old content that is longer than the new one\r\n"));
-
-    AtomicTextWriter writer;
-    QVERIFY(writer.Open(AnsiPath(path)));
-    QVERIFY(writer.WriteLine("first"));
-    QVERIFY(writer.WriteLine(""));
-    QVERIFY(writer.WriteLine(Bytes("\x83\x5C\0")));
-    QCOMPARE(ReadBytes(path), QByteArray("old content that is longer than the new one\r\n"));
-    QVERIFY(writer.Commit());
-    QCOMPARE(ReadBytes(path), QByteArray("first\r\n\r\n\x83\x5C\0\r\n", 14));
-    QCOMPARE(FilesIn(dir.path()), QStringList{Utf8("表.LTD")});
-
-    // Large output goes through several blocks.
-    QByteArray expected;
-    QVERIFY(writer.Open(AnsiPath(path)));
-    for (int i = 0; i < 20000; ++i) {
-        const AnsiString line = "line " + std::to_string(i);
-        QVERIFY(writer.WriteLine(line));
-        expected += Q(line) + "\r\n";
-    }
-    QVERIFY(writer.Commit());
-    QCOMPARE(ReadBytes(path), expected);
-}
-
-void TestText::writerKeepsPermissions_data() {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("0640") << 0640;
-    QTest::newRow("0600") << 0600;
-    QTest::newRow("0666, wider than the umask lets a new file be") << 0666;
-}
-
-void TestText::writerKeepsPermissions() {
-    QFETCH(int, mode);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("t.LTD"));
-    QVERIFY(WriteBytes(path, "old"));
-    const mode_t previousMask = ::umask(022);
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0);
-    AtomicTextWriter writer;
-    QVERIFY(writer.Open(AnsiPath(path)));
-    QVERIFY(writer.WriteLine("new"));
-    QVERIFY(writer.Commit());
-    struct stat info {};
-    QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
-    ::umask(previousMask);
-    QCOMPARE(info.st_mode & 07777, static_cast<mode_t>(mode));
-}
-
-void TestText::writerFollowsSymbolicLink() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("real.LTD"));
-    const QString link = dir.filePath(QStringLiteral("link.LTD"));
-    QVERIFY(WriteBytes(file, "old"));
-    QVERIFY(QFile::link(file, link));
-    AtomicTextWriter writer;
-    QVERIFY(writer.Open(AnsiPath(link)));
-    QVERIFY(writer.WriteLine("new"));
-    QVERIFY(writer.Commit());
-    QCOMPARE(QFileInfo(link).symLinkTarget(), file);
-    QCOMPARE(ReadBytes(file), QByteArray("new\r\n"));
-}
-
-void TestText::writerDiscardLeavesTarget() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("t.LTD"));
-    QVERIFY(WriteBytes(path, "old"));
-    {
-        AtomicTextWriter writer;
-        QVERIFY(writer.Open(AnsiPath(path)));
-        QVERIFY(writer.WriteLine("new"));
-        // An unnamed temporary shows in no listing; a named one sits beside the target.
-        QCOMPARE(FilesIn(dir.path()).size(), FolderHasUnnamedFiles(dir.path()) ? 1 : 2);
-    } // destroyed without Commit
-    QCOMPARE(ReadBytes(path), QByteArray("old"));
-    QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("t.LTD")});
-
-    AtomicTextWriter writer;
-    QVERIFY(writer.Open(AnsiPath(path)));
-    writer.Discard();
-    QVERIFY(!writer.WriteLine("late"));
-    QVERIFY(!writer.Commit());
-    QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("t.LTD")});
-}
-
-void TestText::writerFailures() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const AnsiString folder = AnsiPath(dir.path());
-    AtomicTextWriter writer;
-    QVERIFY(!writer.Open(folder + "/missing/t.LTD"));
-    QVERIFY(!writer.Open(folder));        // a folder is no file to replace
-    QVERIFY(!writer.Open(folder + "/"));  // no file name
-    QVERIFY(!writer.Open(Bytes("\x81"))); // not a native name
-    QVERIFY(!writer.WriteLine("x"));
-    QVERIFY(!writer.Commit());
-
-    // The target becomes a folder while the file is written: rename fails.
-    const QString target = dir.filePath(QStringLiteral("t.LTD"));
-    QVERIFY(writer.Open(AnsiPath(target)));
-    QVERIFY(writer.WriteLine("x"));
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("t.LTD")));
-    QVERIFY(!writer.Commit());
-    QCOMPARE(FilesIn(dir.path()), QStringList{});
-}
-
-void TestText::writerRefusesReadOnlyFolder() {
-    if (RunningAsRoot())
-        QSKIP("root may write into a read-only folder");
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("t.LTD"));
-    QVERIFY(WriteBytes(path, "old"));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    AtomicTextWriter writer;
-    const bool opened = writer.Open(AnsiPath(path));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(!opened);
-    QCOMPARE(ReadBytes(path), QByteArray("old"));
-
-    // A read-only file is not replaced either.
-    QFile::setPermissions(path, QFile::ReadOwner);
-    QVERIFY(!writer.Open(AnsiPath(path)));
-}
-
-void TestText::saveTemporaryNames_data() {
-    QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<bool>("temporary");
-    QTest::newRow("table") << QByteArray(".t.LTD.1234-0.tmp") << true;
-    QTest::newRow("texture copy") << QByteArray(".brick.bmp.77-12.tmp") << true;
-    QTest::newRow("name with dots and a dash") << QByteArray(".a-b.c.LTD.5-3.tmp") << true;
-    QTest::newRow("no leading dot") << QByteArray("t.LTD.1234-0.tmp") << false;
-    QTest::newRow("no counter") << QByteArray(".t.LTD.1234.tmp") << false;
-    QTest::newRow("letters in the process id") << QByteArray(".t.LTD.12a4-0.tmp") << false;
-    QTest::newRow("empty name") << QByteArray("..1-0.tmp") << false;
-    QTest::newRow("other suffix") << QByteArray(".t.LTD.1234-0.bak") << false;
-    QTest::newRow("editor's swap file") << QByteArray(".notes.tmp") << false;
-}
-
-void TestText::saveTemporaryNames() {
-    QFETCH(QByteArray, name);
-    QTEST(IsSaveTemporaryName(name.toStdString()), "temporary");
-}
-
-// Temporaries left by killed saves go when the folder is saved into again, once
-// they are older than ten minutes; a younger one may be a save in progress.
-void TestText::staleTemporariesGoAtTheNextSave() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QStringList stale = {QStringLiteral(".t.LTD.100-0.tmp"),
-                               QStringLiteral(".other.LTD.200-3.tmp"),
-                               QStringLiteral(".brick.bmp.300-1.tmp")};
-    const QStringList kept = {QStringLiteral(".t.LTD.400-0.tmp"), // nine minutes old
-                              QStringLiteral(".notes.tmp"), QStringLiteral("x.100-0.tmp")};
-    for (const QString& name : stale + kept) {
-        QVERIFY(WriteBytes(dir.filePath(name), "partial"));
-        QVERIFY(AgeFile(dir.filePath(name), name == kept[0] ? 9 * 60 : 11 * 60));
-    }
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".folder.LTD.1-1.tmp")));
-
-    AtomicTextWriter writer;
-    QVERIFY(writer.Open(AnsiPath(dir.filePath(QStringLiteral("t.LTD")))));
-    QVERIFY(writer.WriteLine("new"));
-    QVERIFY(writer.Commit());
-    QStringList expected = kept;
-    expected << QStringLiteral("t.LTD");
-    expected.sort();
-    QCOMPARE(FilesIn(dir.path()), expected);
-    QVERIFY(QFileInfo(dir.filePath(QStringLiteral(".folder.LTD.1-1.tmp"))).isDir());
-}
-
-void TestText::writerFullDisk() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("t.LTD"));
-    const QByteArray old = "old content\r\n";
-    QVERIFY(WriteBytes(path, old));
-    bool opened = false;
-    bool committed = true;
-    {
-        FileSizeLimit full(100 * 1024);
-        if (!full.Active())
-            QSKIP("cannot limit the file size");
-        AtomicTextWriter writer;
-        opened = writer.Open(AnsiPath(path));
-        const AnsiString line(1000, 'z');
-        for (int i = 0; i < 1000 && opened; ++i)
-            writer.WriteLine(line);
-        committed = writer.Commit();
-    }
-    QVERIFY(opened);
-    QVERIFY(!committed);
-    QCOMPARE(ReadBytes(path), old);
-    QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("t.LTD")});
 }
 
 QTEST_GUILESS_MAIN(TestText)

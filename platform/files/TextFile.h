@@ -1,8 +1,7 @@
 #pragma once
-// Text files by lines: the reader of table files and the atomic CRLF writer.
-#include "AnsiString.h"
+// Text files by lines: the reader of table files. Tables are written by SafeWriter.
+#include "platform/text/AnsiString.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,37 +48,3 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
-
-// Writes to a temporary file in the target's folder and replaces the target only
-// when everything was written, flushed and closed. A failure leaves the target
-// exactly as it was. An existing target keeps its permissions; a read-only one
-// is not replaced; a symbolic link is followed and stays a link.
-// The temporary is unnamed (O_TMPFILE) where the file system allows, so that a
-// save killed part-way leaves nothing behind; it gets a name ".NAME.PID-N.tmp"
-// only for the moment of the rename. Opening removes such temporaries older
-// than ten minutes from the folder: they are left over from killed saves.
-class AtomicTextWriter {
-public:
-    AtomicTextWriter();
-    ~AtomicTextWriter(); // discards the temporary file unless committed
-    AtomicTextWriter(const AtomicTextWriter&) = delete;
-    AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
-
-    bool Open(const AnsiString& target);
-    bool WriteLine(const AnsiString& line); // appends CR LF
-    bool Write(std::string_view bytes);     // as they are
-    bool Commit();
-    // Gives the written file the target's name only when no file has that name
-    // yet; false when one has (it is left as it was) or on any failure.
-    bool CommitNew();
-    void Discard();
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
-};
-
-// True for a name of the writer's temporaries: ".NAME.PID-N.tmp".
-bool IsSaveTemporaryName(std::string_view name);
-// Removes the writer's temporaries older than ten minutes from a folder (native path).
-void RemoveStaleSaveTemporaries(const std::string& nativeFolder);

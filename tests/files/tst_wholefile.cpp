@@ -1,9 +1,10 @@
-// Whole-file writes and copies: the target is replaced only by complete
+// Whole-file reads, writes and copies: the target is replaced only by complete
 // contents, and a failed write leaves it and its folder as they were.
 #include "FileFixtures.h"
 
-#include "platform/text/FileCopy.h"
-#include "platform/text/WholeFile.h"
+#include "platform/files/FileCompare.h"
+#include "platform/files/SafeWriter.h"
+#include "platform/files/WholeFile.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +24,7 @@ private Q_SLOTS:
     }
 
     void writesNewFile() {
-        QVERIFY(WriteFileAtomically(AnsiPath(Path("new.bin")), Bytes("a\0b\r\n")));
+        QCOMPARE(WriteWholeFile(AnsiPath(Path("new.bin")), Bytes("a\0b\r\n")), WriteError::None);
         QCOMPARE(ReadBytes(Path("new.bin")), QByteArray("a\0b\r\n", 5));
         QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("new.bin")});
     }
@@ -31,7 +32,7 @@ private Q_SLOTS:
     void replacedFileKeepsItsMode() {
         QVERIFY(WriteBytes(Path("old.bmp"), "old"));
         QVERIFY(::chmod(Path("old.bmp").toUtf8().constData(), 0640) == 0);
-        QVERIFY(WriteFileAtomically(AnsiPath(Path("old.bmp")), "new"));
+        QCOMPARE(WriteWholeFile(AnsiPath(Path("old.bmp")), "new"), WriteError::None);
         QCOMPARE(ReadBytes(Path("old.bmp")), QByteArray("new"));
         struct stat info {};
         QVERIFY(::stat(Path("old.bmp").toUtf8().constData(), &info) == 0);
@@ -44,25 +45,28 @@ private Q_SLOTS:
             FileSizeLimit full(4);
             if (!full.Active())
                 QSKIP("no file size limit here");
-            QVERIFY(!WriteFileAtomically(AnsiPath(Path("keep.bmp")), std::string(100, 'x')));
+            QCOMPARE(WriteWholeFile(AnsiPath(Path("keep.bmp")), std::string(100, 'x')),
+                     WriteError::WriteFailed);
         }
         QCOMPARE(ReadBytes(Path("keep.bmp")), QByteArray("old contents"));
         QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("keep.bmp")}); // no temporary left
     }
 
     void missingFolderFails() {
-        QVERIFY(!WriteFileAtomically(AnsiPath(Path("gone")) + "/a.bmp", "x"));
+        QCOMPARE(WriteWholeFile(AnsiPath(Path("gone")) + "/a.bmp", "x"), WriteError::FolderMissing);
     }
 
     void copiesAndCompares() {
         QVERIFY(WriteBytes(Path("src.bmp"), QByteArray("\0\1\2", 3)));
-        QVERIFY(CopyFileAtomically(AnsiPath(Path("src.bmp")), AnsiPath(Path("dst.bmp"))));
+        QCOMPARE(CopyWholeFile(AnsiPath(Path("src.bmp")), AnsiPath(Path("dst.bmp"))),
+                 WriteError::None);
         QCOMPARE(ReadBytes(Path("dst.bmp")), QByteArray("\0\1\2", 3));
         QVERIFY(SameFileBytes(AnsiPath(Path("src.bmp")), AnsiPath(Path("dst.bmp"))));
         QVERIFY(WriteBytes(Path("other.bmp"), QByteArray("\0\1\3", 3)));
         QVERIFY(!SameFileBytes(AnsiPath(Path("src.bmp")), AnsiPath(Path("other.bmp"))));
         QVERIFY(!SameFileBytes(AnsiPath(Path("src.bmp")), AnsiPath(Path("none.bmp"))));
-        QVERIFY(!CopyFileAtomically(AnsiPath(Path("none.bmp")), AnsiPath(Path("x.bmp"))));
+        QVERIFY(CopyWholeFile(AnsiPath(Path("none.bmp")), AnsiPath(Path("x.bmp"))) !=
+                WriteError::None);
         QVERIFY(!QFile::exists(Path("x.bmp")));
         QVERIFY(!ReadWholeFile(AnsiPath(dir.path())).has_value()); // a folder is no file
     }
