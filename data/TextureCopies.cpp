@@ -36,25 +36,6 @@ AnsiString NumberedName(const AnsiString& name, int number) {
            extension;
 }
 
-// The file in `folder` holding the bytes of `texture`, copied there when needed.
-std::optional<AnsiString> CopyTextureInto(const AnsiString& texture, const AnsiString& folder) {
-    const AnsiString name = ExtractFileName(texture);
-    for (int number = 1; number <= MaximumCopyNumber; ++number) {
-        const AnsiString candidate = InFolder(folder, NumberedName(name, number));
-        if (NameTaken(candidate)) {
-            if (FileExists(candidate) && SameFileBytes(texture, candidate))
-                return candidate;
-            continue;
-        }
-        if (CopyToNewFile(texture, candidate))
-            return candidate;
-        if (NameTaken(candidate))
-            continue; // another program took the name meanwhile
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 bool InTableFolder(const AnsiString& texture, const AnsiString& tableFile) {
     return SameFolder(ExtractFileDir(texture), ExtractFileDir(tableFile));
 }
@@ -87,7 +68,7 @@ std::vector<AnsiString> CopyTexturesBesideTable(const std::vector<TTextureInfo*>
             continue;
         auto [copy, first] = copies.try_emplace(*texture);
         if (first) {
-            copy->second = CopyTextureInto(*texture, folder);
+            copy->second = CopyTextureIntoFolder(*texture, folder, ExtractFileName(*texture));
             if (!copy->second)
                 failed.push_back(*texture);
         }
@@ -95,4 +76,24 @@ std::vector<AnsiString> CopyTexturesBesideTable(const std::vector<TTextureInfo*>
             record->TextureFile = *copy->second;
     }
     return failed;
+}
+
+std::optional<AnsiString> CopyTextureIntoFolder(const AnsiString& texture, const AnsiString& folder,
+                                                const AnsiString& name) {
+    for (int number = 1; number <= MaximumCopyNumber; ++number) {
+        const AnsiString candidate = InFolder(folder, NumberedName(name, number));
+        // A name taken in other ASCII case is taken too: the reader finds files ignoring case.
+        const AnsiString existing = ResolveFileIgnoringCase(candidate);
+        if (NameTaken(candidate) || NameTaken(existing)) {
+            if (FileExists(existing) && SameFileBytes(texture, existing))
+                return existing;
+            continue;
+        }
+        if (CopyToNewFile(texture, candidate))
+            return candidate;
+        if (NameTaken(candidate))
+            continue; // another program took the name meanwhile
+        return std::nullopt;
+    }
+    return std::nullopt;
 }

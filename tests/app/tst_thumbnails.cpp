@@ -3,11 +3,11 @@
 // a new table or closing while thumbnails are pending leaves only what belongs to the list.
 #include "AppFixtures.h"
 #include "ScriptedUi.h"
-#include "app/MainForm.h"
-#include "app/ThumbnailFill.h"
+#include "app/window/MainForm.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "thumbnails/ThumbnailFill.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -3,13 +3,13 @@
 // use of the result.
 #include "ScriptedUi.h"
 
-#include "app/BmpThumbnail.h"
-#include "app/Thumbnail.h"
 #include "dialogs/EditMaterial.h"
 #include "dialogs/PictureImport.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/WholeFile.h"
+#include "thumbnails/BmpThumbnail.h"
+#include "thumbnails/Thumbnail.h"
 
 #include <QDir>
 #include <QFile>
