@@ -29,7 +29,8 @@ public:
     const TTextureInfo* Record(int row) const { return rows.at(static_cast<std::size_t>(row)); }
     // The records of the rows in order: what a save writes.
     std::vector<const TTextureInfo*> Records() const { return {rows.begin(), rows.end()}; }
-    // The table's file ("" for a new table): the caption, exports and the folder textures belong in.
+    // The table's file ("" for a new table): the caption, exports and the folder textures belong
+    // in.
     const AnsiString& FileName() const { return fileName; }
     // The table last read from a file, whose records the rows may show.
     const TTextureDataTable& LoadedTable() const { return *loaded; }
@@ -44,7 +45,8 @@ public:
 
     // Whole-table commands; each starts a new history.
     void New();
-    // Reads `file` (TextureTableLoadResult). Anything but TableLoaded leaves the document as it was.
+    // Reads `file` (TextureTableLoadResult). Anything but TableLoaded leaves the document as it
+    // was.
     int Load(const AnsiString& file);
     // The rows of `file` as a table not saved yet; the file name stays (the initial values).
     int LoadUnsaved(const AnsiString& file);

@@ -147,7 +147,9 @@ private:
         TTableDocument writer;
         for (int i = 0; i < count; ++i)
             writer.InsertRow(i, Material(std::to_string(i).c_str(), Texture()), QString());
-        [&] { QVERIFY(writer.Save(Path(name).toStdString())); }();
+        [&] {
+            QVERIFY(writer.Save(Path(name).toStdString()));
+        }();
         return Path(name);
     }
 
@@ -163,7 +165,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("result");
         QTest::newRow("missing") << QByteArray() << int(TableFileMissing);
         QTest::newRow("not a table") << QByteArray("not a table\r\n") << int(TableNotATable);
-        QTest::newRow("damaged") << QByteArray("ZqLandscapeTextureTable.LTD\r\nheader\r\n\"a\",\"b\"\r\n")
+        QTest::newRow("damaged") << QByteArray(
+                                        "ZqLandscapeTextureTable.LTD\r\nheader\r\n\"a\",\"b\"\r\n")
                                  << int(TableReadFailed);
     }
     void aFailedLoadChangesNothing() {
@@ -245,8 +248,8 @@ private Q_SLOTS:
                 break;
             case 2:
                 if (rows > 0) // sometimes the fields the row already has
-                    document.ChangeRow(pick(rows), pick(2) ? Material("edited")
-                                                           : *document.Record(pick(rows)));
+                    document.ChangeRow(pick(rows),
+                                       pick(2) ? Material("edited") : *document.Record(pick(rows)));
                 break;
             case 3:
                 document.MoveRow(pick(rows), pick(rows));
