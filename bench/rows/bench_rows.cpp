@@ -72,6 +72,7 @@ int main(int argc, char* argv[]) {
             [&] {
                 command.prepare();
                 QApplication::processEvents();
+                form.repaint();
             });
     };
     TTextureInfo edited = *document.Record(middle);
