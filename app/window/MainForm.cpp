@@ -520,7 +520,11 @@ void TMainForm::SetRowButtonsEnabled(bool enabled) {
 bool TMainForm::EditRecord(TTextureInfo& record) {
     auto* dialog = new TDlgEditMaterial(this);
     dialog->TableFolder = TableFolder();
-    return dialog->Execute(record);
+    if (!dialog->Execute(record))
+        return false;
+    // A picture converted in the dialog may have replaced a BMP whose thumbnail is known.
+    Thumbnails->ForgetFile(record.TextureFile);
+    return true;
 }
 
 void TMainForm::AppendRow(const TTextureInfo& record, const QString& stepText) {
