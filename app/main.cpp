@@ -1,6 +1,6 @@
 // Sorvane: keeps a table of surface materials for landscape design.
-#include "FirstPaintReport.h"
-#include "MainForm.h"
+#include "app/window/FirstPaintReport.h"
+#include "app/window/MainForm.h"
 #include "help/HTMLHelps.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Application.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The record lines of a table file made into records, on several threads for a large file.
-#include "TextureDataTable.h"
+#include "TextureInfo.h"
 #include "platform/files/TextFile.h"
 #include "platform/text/StorageBlocks.h"
 

@@ -37,27 +37,6 @@ AnsiString NumberedName(const AnsiString& name, int number) {
            extension;
 }
 
-// The file in `folder` holding the bytes of `texture`, copied there when needed.
-std::optional<AnsiString> CopyTextureInto(const AnsiString& texture, const AnsiString& folder) {
-    const AnsiString name = ExtractFileName(texture);
-    for (int number = 1; number <= MaximumCopyNumber; ++number) {
-        const AnsiString candidate = InFolder(folder, NumberedName(name, number));
-        if (NameTaken(candidate)) { // also in other letter case: textures are found so
-            const AnsiString existing = ResolveFileIgnoringCase(candidate);
-            if (FileExists(existing) && SameFileBytes(texture, existing))
-                return existing;
-            continue;
-        }
-        const WriteError copied = CopyWholeFile(texture, candidate, WriteMode::NeverReplace);
-        if (copied == WriteError::None)
-            return candidate;
-        if (copied != WriteError::NameTaken)
-            return std::nullopt;
-        // Another program took the name meanwhile: the next one is tried.
-    }
-    return std::nullopt;
-}
-
 bool InTableFolder(const AnsiString& texture, const AnsiString& tableFile) {
     return SameFolder(ExtractFileDir(texture), ExtractFileDir(tableFile));
 }
@@ -90,7 +69,7 @@ std::vector<AnsiString> CopyTexturesBesideTable(const std::vector<TTextureInfo*>
             continue;
         auto [copy, first] = copies.try_emplace(*texture);
         if (first) {
-            copy->second = CopyTextureInto(*texture, folder);
+            copy->second = CopyTextureIntoFolder(*texture, folder, ExtractFileName(*texture));
             if (!copy->second)
                 failed.push_back(*texture);
         }
@@ -98,4 +77,25 @@ std::vector<AnsiString> CopyTexturesBesideTable(const std::vector<TTextureInfo*>
             record->TextureFile = *copy->second;
     }
     return failed;
+}
+
+std::optional<AnsiString> CopyTextureIntoFolder(const AnsiString& texture, const AnsiString& folder,
+                                                const AnsiString& name) {
+    for (int number = 1; number <= MaximumCopyNumber; ++number) {
+        const AnsiString candidate = InFolder(folder, NumberedName(name, number));
+        // A name taken in other ASCII case is taken too: the reader finds files ignoring case.
+        const AnsiString existing = ResolveFileIgnoringCase(candidate);
+        if (NameTaken(candidate) || NameTaken(existing)) {
+            if (FileExists(existing) && SameFileBytes(texture, existing))
+                return existing;
+            continue;
+        }
+        const WriteError copied = CopyWholeFile(texture, candidate, WriteMode::NeverReplace);
+        if (copied == WriteError::None)
+            return candidate;
+        if (copied != WriteError::NameTaken)
+            return std::nullopt;
+        // Another program took the name meanwhile: the next one is tried.
+    }
+    return std::nullopt;
 }

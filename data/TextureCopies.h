@@ -3,6 +3,7 @@
 // the table's folder, so a texture that lies elsewhere is copied there.
 #include "data/TextureDataTable.h"
 
+#include <optional>
 #include <vector>
 
 // The texture files of `records` that exist outside the folder of `tableFile`,
@@ -19,3 +20,10 @@ std::vector<AnsiString> TexturesOutsideTableFolder(const std::vector<const TText
 // are returned.
 std::vector<AnsiString> CopyTexturesBesideTable(const std::vector<TTextureInfo*>& records,
                                                 const AnsiString& tableFile);
+
+// The file in `folder` holding the bytes of `texture` under `name` (NAME.EXT): that file when it
+// holds them, else the first free name of NAME.EXT, NAME_2.EXT, NAME_3.EXT, ... (ignoring ASCII
+// case) that the texture is copied to. A different file is never replaced. nullopt when no copy
+// could be made.
+std::optional<AnsiString> CopyTextureIntoFolder(const AnsiString& texture, const AnsiString& folder,
+                                                const AnsiString& name);

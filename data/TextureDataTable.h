@@ -1,28 +1,13 @@
 #pragma once
-// The materials of a landscape table: one record per material, the table read
-// from a .LTD file, and the writer of such a file.
-#include "RecordText.h"
-#include "platform/files/SafeWriter.h"
+// The materials of a landscape table read from a .LTD file: the owning, ordered records.
+#include "TableWriter.h"
+#include "TextureInfo.h"
 #include "platform/text/AnsiString.h"
 #include "platform/text/StorageBlocks.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-// One material; the fields are in the order of the file's columns.
-struct TTextureInfo {
-    RecordText MethodName, TextureFile;
-    bool ByCount = false;
-    double RealSize = 0;
-    int32_t SheetCount = 0;
-    RecordText MakerName, TelephoneNo, URL;
-    double UnitPrice = 0;
-    RecordText Notice;
-};
-
-// The first line of every table file, compared ignoring ASCII case.
-inline constexpr const char* TextureTableIdentification = "ZqLandscapeTextureTable.LTD";
 
 // Results of TTextureDataTable::LoadFromFile.
 enum TextureTableLoadResult : int {
@@ -65,36 +50,3 @@ private:
     std::vector<std::unique_ptr<StorageBlocks>> runStorage;
     std::vector<TTextureInfo*, LargeArrayAllocator<TTextureInfo*>> records;
 };
-
-// The second line of a table file (code page 932): names the columns for a reader.
-const AnsiString& TextureTableHeaderLine();
-
-// Record line of one material, without the line break.
-AnsiString TextureRecordLine(const TTextureInfo& record);
-
-// The fields of a record that the writer may find it cannot write.
-enum class TextureField {
-    MethodName,
-    TextureFile,
-    RealSize,
-    MakerName,
-    TelephoneNo,
-    URL,
-    UnitPrice,
-    Notice
-};
-
-// The record that stopped a save, and its field.
-struct TextureWriteFault {
-    int Record = -1; // index in the records handed over; -1 when the file itself failed
-    TextureField Field = TextureField::MethodName;
-    WriteError Error = WriteError::None; // why the file itself failed
-};
-
-// Writes the identification line, the header line and one record line per record, in the order
-// given. A text ending in a lone lead byte is written without that byte: it is no character, and
-// no quoting could keep it. Returns false on any failure, and for a record that could not be read
-// back as written (a text holding a line break or 0x1A, a real that is not finite): `fault` then
-// names the record and its field. The file that was there before is left as it was.
-bool WriteTextureTable(const AnsiString& FileName, const std::vector<const TTextureInfo*>& Records,
-                       TextureWriteFault* fault = nullptr);

@@ -364,7 +364,7 @@ void TDlgEditMaterial::FormCloseQuery(QObject*, bool& CanClose) {
     if (!OKRequested)
         CanClose = true;
     else if (focusWidget() == OKBitBtn)
-        CanClose = ValidateInput();
+        CanClose = ValidateInput() && WritePendingPicture();
     else
         CanClose = false; // Enter in a field: neither validate nor close
     OKRequested = false;
@@ -418,16 +418,32 @@ void TDlgEditMaterial::PickTexture(const AnsiString& chosen) {
         return;
     }
     OpenDialog.FileName = found;
+    PendingPicture.reset();
     Image->SetPicture(*picture);
 }
 
 void TDlgEditMaterial::PickConvertedPicture(const AnsiString& picture) {
-    const std::optional<AnsiString> bitmap = ImportPictureAsTexture(picture, TableFolder);
+    const std::optional<AnsiString> bitmap = AskToImportPicture(picture, TableFolder);
     if (!bitmap)
         return;
+    // The preview shows the picture as the BMP will hold it; the BMP is written on confirmation.
+    const QImage preview = ReadPictureForTexture(picture);
+    if (preview.isNull()) {
+        ReportUnreadableTexture(picture);
+        return;
+    }
     OpenDialog.FileName = *bitmap;
-    if (!LoadPreview(*bitmap))
-        ReportUnreadableTexture(*bitmap);
+    PendingPicture.emplace(picture, *bitmap);
+    Image->SetPicture(preview);
+}
+
+bool TDlgEditMaterial::WritePendingPicture() {
+    if (!PendingPicture)
+        return true;
+    if (!WriteImportedPicture(PendingPicture->first, PendingPicture->second))
+        return false;
+    PendingPicture.reset();
+    return true;
 }
 
 void TDlgEditMaterial::REditEnter(QObject* Sender) {

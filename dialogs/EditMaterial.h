@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QStatusBar>
+#include <optional>
+#include <utility>
 
 class QComboBox;
 class QFrame;
@@ -109,6 +111,10 @@ public:
     // Folder of the table the record belongs to, where a picture picked in
     // another format is converted to; empty while the table has no file.
     AnsiString TableFolder;
+    // Writes the BMP of a picture converted in this dialog; called when the dialog is
+    // confirmed, so that a cancelled dialog leaves nothing behind. False (reported) when the
+    // BMP could not be written.
+    bool WritePendingPicture();
 
     // Event handlers.
     void FormCreate(QObject* Sender);
@@ -150,4 +156,6 @@ private:
     void PickConvertedPicture(const AnsiString& picture);
 
     TCloseAction FCloseAction = caNone;
+    // The picture picked for conversion and the BMP it becomes on confirmation.
+    std::optional<std::pair<AnsiString, AnsiString>> PendingPicture;
 };

@@ -188,6 +188,21 @@ PictureConversion ConvertPictureToBmp(const AnsiString& picture, const AnsiStrin
 
 std::optional<AnsiString> ImportPictureAsTexture(const AnsiString& picture,
                                                  const AnsiString& tableFolder) {
+    const std::optional<AnsiString> target = AskToImportPicture(picture, tableFolder);
+    if (!target || !WriteImportedPicture(picture, *target))
+        return std::nullopt;
+    return target;
+}
+
+bool WriteImportedPicture(const AnsiString& picture, const AnsiString& target) {
+    const PictureConversion result = ConvertPictureToBmp(picture, target);
+    if (result != PictureConversion::Converted)
+        ReportFailure(result, picture, target);
+    return result == PictureConversion::Converted;
+}
+
+std::optional<AnsiString> AskToImportPicture(const AnsiString& picture,
+                                             const AnsiString& tableFolder) {
     const std::optional<QSize> size = PictureSize(picture);
     if (!size) {
         ReportFailure(PictureConversion::Unreadable, picture, AnsiString());
@@ -201,10 +216,5 @@ std::optional<AnsiString> ImportPictureAsTexture(const AnsiString& picture,
     if (FileExists(target) &&
         !Ask(AnsiText("以下のファイルを上書きしてもよろしいですか？\r") + target))
         return std::nullopt;
-    const PictureConversion result = ConvertPictureToBmp(picture, target);
-    if (result != PictureConversion::Converted) {
-        ReportFailure(result, picture, target);
-        return std::nullopt;
-    }
     return target;
 }

@@ -45,9 +45,15 @@ enum class PictureConversion { Converted, Unreadable, WriteFailed };
 // a failed write leaves an existing target as it was.
 PictureConversion ConvertPictureToBmp(const AnsiString& picture, const AnsiString& target);
 
-// The whole exchange with the user: asks whether to convert `picture` (and to
-// reduce it, when it is that large), asks before replacing an existing BMP,
-// converts, and reports a failure. The BMP's path, or nullopt when nothing was
-// made.
+// The questions before a conversion: whether to convert `picture` (and to
+// reduce it, when it is that large), and whether to replace an existing BMP.
+// The BMP's path the conversion is to write, or nullopt when the user declined
+// or the picture cannot be read (reported).
+std::optional<AnsiString> AskToImportPicture(const AnsiString& picture,
+                                             const AnsiString& tableFolder);
+// Writes the BMP that AskToImportPicture named; reports a failure (false).
+bool WriteImportedPicture(const AnsiString& picture, const AnsiString& target);
+// The whole exchange with the user: AskToImportPicture, then
+// WriteImportedPicture. The BMP's path, or nullopt when nothing was made.
 std::optional<AnsiString> ImportPictureAsTexture(const AnsiString& picture,
                                                  const AnsiString& tableFolder);

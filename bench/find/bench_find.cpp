@@ -4,9 +4,9 @@
 // with the 30 ms a keystroke may take before typing feels stalled. Also times
 // folding the rows once, as a load does. Prints times and ratios; asserts nothing.
 #include "../BestTime.h"
-#include "app/MaterialList.h"
-#include "app/RowFinder.h"
-#include "app/TextFolding.h"
+#include "app/find/RowFinder.h"
+#include "app/list/MaterialList.h"
+#include "app/list/TextFolding.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/QtText.h"
 

@@ -5,8 +5,8 @@
 // time the GUI thread was kept busy); against making the 100 thumbnails one after another on one
 // thread, each reading its rows one after another, with the same delay. Prints the ratio.
 #include "../Bitmap24.h"
-#include "app/MainForm.h"
-#include "app/Thumbnail.h"
+#include "app/window/MainForm.h"
+#include "thumbnails/Thumbnail.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,9 +5,9 @@
 //
 // The page cache cannot be dropped without root, so both ways are measured with the files
 // already in it (warm cache): every file is read once before anything is timed.
-#include "app/MainForm.h"
-#include "app/RowTexts.h"
-#include "app/Thumbnail.h"
+#include "app/list/RowTexts.h"
+#include "app/window/MainForm.h"
+#include "thumbnails/Thumbnail.h"
 
 #include <QApplication>
 #include <QBuffer>

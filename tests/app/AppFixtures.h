@@ -2,7 +2,7 @@
 // Table files and textures for the main window's tests, built from explicit
 // bytes in a temporary folder.
 #include "ScriptedUi.h"
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "data/TextureDataTable.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 // services, for tests of the commands that act on the list.
 #include "AppFixtures.h"
 #include "ScriptedUi.h"
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/QtText.h"
 
@@ -81,7 +81,11 @@ public:
         form->ListView->SelectRow(row);
         form->ListView->setFocus();
     }
+    // The row's thumbnail, once the workers have made it.
     QColor ThumbnailColor(int row) const {
+        [this] {
+            QVERIFY(WaitForThumbnails(*form));
+        }();
         const QPixmap* image = form->ImageList.Image(List().Item(row).ImageIndex);
         return image ? image->toImage().pixelColor(30, 15) : QColor();
     }

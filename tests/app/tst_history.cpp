@@ -1,12 +1,9 @@
-// Undo and redo of the row commands and of moving rows: the rows, their
-// thumbnails, the selection and `Modified` at every step, in the window and
-// at the level of the steps themselves.
+// Undo and redo of the row commands and of moving rows in the window: the rows, their thumbnails,
+// the selection and `Modified` at every step.
 #include "EditDialogScript.h"
 #include "WindowFixture.h"
-#include "app/UndoCommands.h"
 
 #include <QAction>
-#include <QUndoStack>
 
 namespace {
 
@@ -178,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(!w.form->ButtonDel->isEnabled());
         Undo();
         QCOMPARE(w.List().Item(0).Data, added);
-        QCOMPARE(w.List().Item(0).Owned.get(), added);
+        QCOMPARE(w.form->Document->Record(0), added);
         QCOMPARE(w.ThumbnailColor(0), GravelColor);
         QVERIFY(w.form->ButtonEdit->isEnabled());
         QVERIFY(w.form->ButtonDel->isEnabled());
@@ -266,7 +263,7 @@ private Q_SLOTS:
         Run(Command::MoveDown);
         Run(Command::MoveDown);
         Undo(); // one step to undo, one to redo
-        QVERIFY(w.form->History->canRedo());
+        QVERIFY(w.form->History->CanRedo());
         w.ui->AnswerMessage(IDYES); // discard the list
         if (which == 0) {
             w.form->BitBtnNewClick();
@@ -278,7 +275,7 @@ private Q_SLOTS:
         } else {
             w.form->BitBtnDefaultClick();
         }
-        QCOMPARE(w.form->History->count(), 0);
+        QCOMPARE(w.form->History->Count(), 0);
         QVERIFY(!w.form->ListCommands->Undo->isEnabled());
         QVERIFY(!w.form->ListCommands->Redo->isEnabled());
         QCOMPARE(w.form->IsModified(), modified);
@@ -292,15 +289,16 @@ private Q_SLOTS:
         }
     }
 
-    void commandLineTableStaysModifiedUntilSaved() {
+    void commandLineTableIsSavedUntilChanged() {
         STOP_WINDOW(w);
         START_WINDOW(w, "three.LTD");
         QCOMPARE(w.List().RowCount(), 3);
-        QVERIFY(w.form->IsModified());
+        QVERIFY(!w.form->IsModified()); // as after 開く: closing it unchanged asks nothing
         w.Select(0);
         Run(Command::MoveDown);
+        QVERIFY(w.form->IsModified());
         Undo();
-        QVERIFY(w.form->IsModified()); // the loaded state was never saved here
+        QVERIFY(!w.form->IsModified());
         SaveAs("copy.LTD");
         QVERIFY(!w.form->IsModified());
         Redo();
@@ -318,7 +316,7 @@ private Q_SLOTS:
         w.ui->AnswerFileDialog(Ansi(w.Path("bad.LTD")));
         w.ui->AnswerMessage(IDOK); // not a table file
         w.form->BitBtnLoadClick();
-        QCOMPARE(w.form->History->count(), 1);
+        QCOMPARE(w.form->History->Count(), 1);
         Undo();
         QVERIFY(!w.form->IsModified());
     }
@@ -337,7 +335,7 @@ private Q_SLOTS:
         const Snapshot before = Shot();
         Run(command);
         QCOMPARE(Shot(), before);
-        QCOMPARE(w.form->History->count(), 0);
+        QCOMPARE(w.form->History->Count(), 0);
         QVERIFY(!w.form->IsModified());
         QVERIFY(!(command == Command::MoveUp ? w.form->ListCommands->MoveUp
                                              : w.form->ListCommands->MoveDown)
@@ -350,7 +348,7 @@ private Q_SLOTS:
         w.form->ListView->setFocus();
         Run(Command::MoveDown);
         Run(Command::MoveUp);
-        QCOMPARE(w.form->History->count(), 0);
+        QCOMPARE(w.form->History->Count(), 0);
     }
 
     void savedRowsFollowTheMovedOrder() {
@@ -371,101 +369,10 @@ private Q_SLOTS:
     }
 };
 
-// The steps on a bare model: which row each shows, and that rows taken out
-// live in the step until it is redone or dropped.
-class TestRowSteps : public QObject {
-    Q_OBJECT
-
-private:
-    TImageList images;
-    std::unique_ptr<TMaterialListModel> rows;
-    std::vector<int> shown;
-    std::unique_ptr<TRowCommandTarget> target;
-
-    void AddRow(const char* name) {
-        TListItem item;
-        item.Owned = std::make_unique<TTextureInfo>();
-        item.Owned->MethodName = Sjis(name);
-        item.Data = item.Owned.get();
-        item.SubItems = RowTexts(*item.Data);
-        item.ImageIndex = images.Add(QImage(60, 30, QImage::Format_RGB32));
-        rows->Append(std::move(item));
-    }
-    QString Names() const {
-        QStringList names;
-        for (int row = 0; row < rows->RowCount(); ++row)
-            names << ToQString(rows->Item(row).Data->MethodName);
-        return names.join(QLatin1Char('|'));
-    }
-
-private Q_SLOTS:
-    void init() {
-        images.Clear();
-        rows = std::make_unique<TMaterialListModel>(images);
-        shown.clear();
-        target =
-            std::make_unique<TRowCommandTarget>(TRowCommandTarget{*rows, images, [this](int row) {
-                                                                      shown.push_back(row);
-                                                                  }});
-        AddRow("A");
-        AddRow("B");
-        AddRow("C");
-    }
-
-    void deletingTheLastRowShowsTheNewLast() {
-        QUndoStack history;
-        history.push(new TDeleteRowCommand(*target, 2));
-        QCOMPARE(Names(), QStringLiteral("A|B"));
-        history.undo();
-        QCOMPARE(Names(), QStringLiteral("A|B|C"));
-        QCOMPARE(shown, (std::vector<int>{1, 2}));
-    }
-
-    void deletingEveryRowShowsNone() {
-        QUndoStack history;
-        for (int i = 0; i < 3; ++i)
-            history.push(new TDeleteRowCommand(*target, 0));
-        QCOMPARE(shown, (std::vector<int>{0, 0, -1}));
-        while (history.canUndo())
-            history.undo();
-        QCOMPARE(Names(), QStringLiteral("A|B|C"));
-    }
-
-    void insertingSelectsNothingUntilRedone() {
-        QUndoStack history;
-        TListItem item;
-        item.Owned = std::make_unique<TTextureInfo>();
-        item.Owned->MethodName = "D";
-        item.Data = item.Owned.get();
-        const TTextureInfo* record = item.Data;
-        history.push(new TInsertRowCommand(*target, 1, std::move(item), QStringLiteral("add")));
-        QCOMPARE(Names(), QStringLiteral("A|D|B|C"));
-        QVERIFY(shown.empty());
-        history.undo();
-        QCOMPARE(Names(), QStringLiteral("A|B|C"));
-        history.redo();
-        QCOMPARE(rows->Item(1).Data, record);
-        QCOMPARE(shown, (std::vector<int>{1, 1}));
-        history.undo(); // the row is held by the step when the history goes
-    }
-
-    void movingBothWays() {
-        QUndoStack history;
-        history.push(new TMoveRowCommand(*target, 0, 1));
-        history.push(new TMoveRowCommand(*target, 1, 2));
-        QCOMPARE(Names(), QStringLiteral("B|C|A"));
-        history.undo();
-        history.undo();
-        QCOMPARE(Names(), QStringLiteral("A|B|C"));
-        QCOMPARE(shown, (std::vector<int>{1, 2, 1, 0}));
-    }
-};
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TestHistory window;
-    TestRowSteps steps;
-    return QTest::qExec(&window, argc, argv) | QTest::qExec(&steps, argc, argv);
+    return QTest::qExec(&window, argc, argv);
 }
 
 #include "tst_history.moc"

@@ -1,6 +1,6 @@
 // The program finds its own files beside the executable or in the installed
 // layout under any prefix, and its windows carry the program's icon.
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "dialogs/EditMaterial.h"
 #include "platform/text/FileNames.h"
 #include "platform/ui/Application.h"

@@ -4,7 +4,7 @@
 #include "FakeViewer.h"
 #include "FileSizeLimit.h"
 #include "ScriptedUi.h"
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "help/HTMLHelps.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/NumberText.h"
@@ -69,12 +69,9 @@ private:
     }
 
     // Unsaved changes in a list loaded from `table`, under the new-table caption.
+    // The three materials as a table never saved, as after 初期値.
     void MakeUnsavedList(const QString& table) {
-        form->LoadTable(Ansi(table));
-        QVERIFY(WaitForThumbnails(*form));
-        ui->AnswerMessage(IDYES);
-        form->BitBtnNew->click();
-        form->LoadTable(Ansi(table));
+        form->LoadTable(Ansi(table), TMainForm::LoadAs::NeverSaved);
         QVERIFY(WaitForThumbnails(*form));
         ui->Reset();
     }
@@ -350,7 +347,7 @@ private Q_SLOTS:
         form->BitBtnNew->click();
         QCOMPARE(form->ListModel().RowCount(), 0);
         QCOMPARE(form->GetTextureTable().Count(), 0);
-        QCOMPARE(form->ImageList.Count(), 3);   // thumbnails stay
+        QCOMPARE(form->ImageList.Count(), 0);   // the images go with their rows
         QVERIFY(form->ButtonEdit->isEnabled()); // row buttons as they were
         QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));
         QCOMPARE(form->GetDataFolder(), Ansi(dir->path()));
@@ -415,14 +412,15 @@ private Q_SLOTS:
         QCOMPARE(ui->FileDialogs().back().fileName, AnsiString());
     }
 
-    void openOfAFileThatIsNoTableStillShowsItsName() {
+    void openOfAFileThatIsNoTableKeepsTheName() {
         WriteBytes(Path("notes.LTD"), "just some notes\r\n");
         ShowForm();
         ui->AnswerFileDialog(Ansi(Path("notes.LTD")));
         ui->AnswerMessage(IDOK);
         form->BitBtnLoad->click();
         QCOMPARE(ui->Messages().back().text, Sjis("景観設計の材料データファイルではありません。"));
-        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[notes.LTD]"));
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));
+        QVERIFY(form->GetTableFile().empty());
     }
 
     void initialValuesLoadTheSampleTable() {
@@ -613,7 +611,9 @@ private Q_SLOTS:
         QVERIFY(!form->IsModified());
         QVERIFY(ReadBytes(Path("saved.LTD")).ends_with("\"0.000\",\"\"\r\n"));
 
-        form->ListModel().Item(0).Data->TelephoneNo = "03\n5555";
+        TTextureInfo unwritable = *form->Document->Record(0);
+        unwritable.TelephoneNo = "03\n5555";
+        form->Document->ChangeRow(0, unwritable);
         ui->AnswerFileDialog(Ansi(Path("again.LTD")));
         ui->AnswerMessage(IDOK);
         form->BitBtnSave->click();
@@ -951,9 +951,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("modified");
         QTest::addColumn<int>("rows");
-        QTest::newRow("table") << QStringList{QStringLiteral("three.LTD")} << true << 3;
+        // A table loaded from the command line is as after 開く: closing it unchanged asks nothing.
+        QTest::newRow("table") << QStringList{QStringLiteral("three.LTD")} << false << 3;
         QTest::newRow("lower-case extension")
-            << QStringList{QStringLiteral("three.ltd")} << true << 3;
+            << QStringList{QStringLiteral("three.ltd")} << false << 3;
         QTest::newRow("text file") << QStringList{QStringLiteral("notes.txt")} << true << 0;
         QTest::newRow("two arguments")
             << QStringList{QStringLiteral("three.LTD"), QStringLiteral("x")} << false << 0;

@@ -3,7 +3,7 @@
 #include "AppFixtures.h"
 #include "EditDialogScript.h"
 #include "ScriptedUi.h"
-#include "app/MainForm.h"
+#include "app/window/MainForm.h"
 #include "controls/DecEditIF.h"
 #include "dialogs/EditMaterial.h"
 #include "platform/text/NumberText.h"
@@ -40,7 +40,11 @@ private:
 
     QString Path(const char* name) const { return dir->filePath(QString::fromUtf8(name)); }
     const TMaterialListModel& List() const { return form->ListModel(); }
+    // The row's thumbnail, once the workers have made it.
     QColor ThumbnailColor(int row) const {
+        [this] {
+            QVERIFY(WaitForThumbnails(*form));
+        }();
         return form->ImageList.Image(List().Item(row).ImageIndex)->toImage().pixelColor(30, 15);
     }
     void LoadThreeMaterials() {
@@ -99,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(row.Data->RealSize, 1.0);
         QCOMPARE(row.Data->ByCount, false);
         QCOMPARE(row.Data->TextureFile, Ansi(Path("gravel.bmp")));
-        QCOMPARE(row.Owned.get(), row.Data); // the list owns it, the table does not
+        QCOMPARE(form->Document->Record(0), row.Data); // the document made it, the table did not
         QCOMPARE(form->GetTextureTable().Count(), 0);
         QCOMPARE(row.ImageIndex, 0);
         QCOMPARE(ThumbnailColor(0), Gravel);
@@ -127,8 +131,9 @@ private Q_SLOTS:
         OnEditDialog([&](TDlgEditMaterial& d) { FillNewMaterial(d, QStringLiteral("x")); });
         form->ButtonAdd->click();
         QCOMPARE(List().RowCount(), 1);
-        QCOMPARE(List().Item(0).ImageIndex, 3);
-        QCOMPARE(form->ImageList.Count(), 4);
+        QCOMPARE(List().Item(0).ImageIndex, 0); // the images of the rows gone went with them
+        QCOMPARE(form->ImageList.Count(), 1);
+        QCOMPARE(ThumbnailColor(0), Gravel);
     }
 
     void copyMakesASeparateRecord() {
@@ -209,6 +214,7 @@ private Q_SLOTS:
         });
         form->ButtonEdit->click();
         QCOMPARE(List().Item(1).ImageIndex, 2);
+        QVERIFY(WaitForThumbnails(*form)); // the new thumbnail comes from the workers
         QCOMPARE(form->ImageList.Image(2)->toImage().pixelColor(30, 15), Gravel);
         QCOMPARE(form->ImageList.Image(0)->toImage().pixelColor(30, 15), Brick);
         QCOMPARE(form->ImageList.Image(1)->toImage().pixelColor(30, 15), Lawn);

@@ -4,12 +4,12 @@
 #include "AppFixtures.h"
 #include "ScriptedUi.h"
 
-#include "app/MainForm.h"
-#include "app/MissingTextures.h"
-#include "app/TableExport.h"
-#include "app/Thumbnail.h"
+#include "app/export/TableExport.h"
+#include "app/tools/MissingTextures.h"
+#include "app/window/MainForm.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
+#include "thumbnails/Thumbnail.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -108,8 +108,7 @@ private Q_SLOTS:
 
     void findFilesIgnoringCase();
     void missingTexturesFoundAndCopied();
-    void differentFileBesideTheTable_data();
-    void differentFileBesideTheTable();
+    void differentFileBesideTheTableIsNeverTaken();
     void newTableNamesFilesWhereFound();
     void nothingMissing();
     void searchCancelled();
@@ -226,6 +225,7 @@ void TestTableTools::missingTexturesFoundAndCopied() {
 
     QCOMPARE(FileBytes(folder + QStringLiteral("/brick.bmp")), BmpOf(Qt::red));
     QCOMPARE(FileBytes(folder + QStringLiteral("/lawn.bmp")), BmpOf(Qt::green));
+    QVERIFY(WaitForThumbnails(*window));
     const TMaterialListModel& list = window->ListModel();
     QCOMPARE(QString::fromStdString(list.Item(0).Data->TextureFile),
              folder + QStringLiteral("/brick.bmp"));
@@ -236,50 +236,29 @@ void TestTableTools::missingTexturesFoundAndCopied() {
     QCOMPARE(window->ImageList.Image(list.Item(2).ImageIndex)->toImage().pixelColor(30, 15),
              QColor(Qt::green));
     QCOMPARE(window->ImageList.Image(list.Item(3).ImageIndex)->toImage(), ThumbnailPlaceholder());
-    QVERIFY(window->IsModified());
+    QVERIFY(!window->IsModified()); // the rows name what the file names; only the files are new
 }
 
-void TestTableTools::differentFileBesideTheTable_data() {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("Yes replaces it") << int(IDYES);
-    QTest::newRow("No leaves it missing") << int(IDNO);
-}
-
-void TestTableTools::differentFileBesideTheTable() {
-    QFETCH(int, answer);
+void TestTableTools::differentFileBesideTheTableIsNeverTaken() {
     const QString table = Path(QStringLiteral("table"));
     WriteFile(table + QStringLiteral("/Brick.bmp"), BmpOf(Qt::blue));
     WriteFile(Path(QStringLiteral("found/brick.bmp")), BmpOf(Qt::red));
     // A record made in the dialog names a file elsewhere, which has gone.
     TTextureInfo record = Material("レンガ", Path(QStringLiteral("gone/brick.bmp")).toStdString());
-    const AnsiString before = record.TextureFile;
 
     FUi->AnswerMessage(IDYES);
     FUi->AnswerFileDialog(Path(QStringLiteral("found")).toStdString());
-    FUi->AnswerMessage(answer);
     FUi->AnswerMessage(IDOK);
     const std::vector<std::size_t> changed =
         SearchMissingTextures(nullptr, {&record}, table.toStdString(), "");
 
-    QCOMPARE(FUi->Messages().size(), std::size_t(3));
-    const ShownMessage& question = FUi->Messages()[1];
-    QCOMPARE(question.flags, unsigned(MB_YESNO | MB_ICONQUESTION));
-    QVERIFY(Text(question.text).contains(table + QStringLiteral("/Brick.bmp")));
-    QCOMPARE(QDir(table).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("Brick.bmp")});
-    const QString summary = Text(FUi->Messages()[2].text);
-    if (answer == IDYES) {
-        QCOMPARE(changed, std::vector<std::size_t>{0});
-        QCOMPARE(FileBytes(table + QStringLiteral("/Brick.bmp")), BmpOf(Qt::red));
-        QCOMPARE(QString::fromStdString(record.TextureFile), table + QStringLiteral("/Brick.bmp"));
-        QVERIFY(summary.startsWith(QStringLiteral("1件")));
-    } else {
-        QVERIFY(changed.empty());
-        QCOMPARE(FileBytes(table + QStringLiteral("/Brick.bmp")), BmpOf(Qt::blue));
-        QCOMPARE(record.TextureFile, before);
-        QVERIFY(summary.startsWith(QStringLiteral("0件")));
-        QVERIFY(summary.contains(QStringLiteral("レンガ")));
-    }
+    // Nothing is asked about the other file: the copy takes a free name, as a save's copies do.
+    QCOMPARE(FUi->Messages().size(), std::size_t(2));
+    QCOMPARE(changed, std::vector<std::size_t>{0});
+    QCOMPARE(FileBytes(table + QStringLiteral("/Brick.bmp")), BmpOf(Qt::blue));
+    QCOMPARE(FileBytes(table + QStringLiteral("/brick_2.bmp")), BmpOf(Qt::red));
+    QCOMPARE(QString::fromStdString(record.TextureFile), table + QStringLiteral("/brick_2.bmp"));
+    QVERIFY(Text(FUi->Messages()[1].text).startsWith(QStringLiteral("1件")));
 }
 
 void TestTableTools::newTableNamesFilesWhereFound() {

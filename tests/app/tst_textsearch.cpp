@@ -1,13 +1,14 @@
 // Search in the material list: folding of Japanese and ASCII text, and which
 // row the finder picks next, over a model built from records.
 #include "ScriptedUi.h"
-#include "app/MaterialList.h"
-#include "app/RowFinder.h"
-#include "app/TextFolding.h"
+#include "app/find/RowFinder.h"
+#include "app/list/MaterialList.h"
+#include "app/list/TextFolding.h"
 #include "platform/text/NumberText.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
+#include <deque>
 
 namespace {
 
@@ -24,10 +25,12 @@ TTextureInfo Material(const char* name, const char* maker = "", const char* tele
     return record;
 }
 
+// The records the rows show; a deque keeps their addresses.
+std::deque<TTextureInfo> records;
+
 TListItem Row(const TTextureInfo& record) {
     TListItem item;
-    item.Owned = std::make_unique<TTextureInfo>(record);
-    item.Data = item.Owned.get();
+    item.Data = &records.emplace_back(record);
     item.SubItems = RowTexts(record);
     return item;
 }
@@ -214,7 +217,7 @@ private Q_SLOTS:
         finder.SetQuery(Utf8("レンガ"));
         QCOMPARE(finder.Matches(), (std::vector<int>{0, 4}));
 
-        model->Item(1).Data->MethodName = Sjis("レンガ舗装");
+        const_cast<TTextureInfo*>(model->Item(1).Data)->MethodName = Sjis("レンガ舗装"); // ours
         model->RecordChanged(1);
         QCOMPARE(finder.Matches(), (std::vector<int>{0, 1, 4}));
 
@@ -271,7 +274,6 @@ private Q_SLOTS:
         QCOMPARE(model->Item(0).Data, first);
         TListItem taken = model->Take(0);
         QCOMPARE(taken.Data, first);
-        QCOMPARE(taken.Owned.get(), first); // the row's record goes with it
         QCOMPARE(model->RowCount(), 4);
         QVERIFY(!model->Take(7).Data);
     }

@@ -3,11 +3,12 @@
 // a new table or closing while thumbnails are pending leaves only what belongs to the list.
 #include "AppFixtures.h"
 #include "ScriptedUi.h"
-#include "app/MainForm.h"
-#include "app/ThumbnailFill.h"
+#include "app/window/MainForm.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "thumbnails/ThreadStart.h"
+#include "thumbnails/ThumbnailFill.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -212,6 +213,47 @@ private Q_SLOTS:
         delete form.data();
         QTest::qWait(50); // nothing arrives for the window that is gone
         QVERIFY(form.isNull());
+    }
+
+    // Where no thread can be started (a process or thread limit), a load, and a request after it,
+    // make their thumbnails on the calling thread instead of ending the program.
+    void withoutThreadsThumbnailsAreMadeHere() {
+        const std::vector<QColor> colors = WriteTextures("t", 3, 90);
+        std::vector<std::string> lines;
+        for (int row = 0; row < 12; ++row)
+            lines.push_back(
+                MaterialLine("m", std::string("t").append(std::to_string(row % 3)).append(".bmp")));
+        WriteBytes(Path("t.LTD"), TableOf(lines));
+        SetThreadStartsFail(true);
+        form->LoadTable(Ansi(Path("t.LTD")));
+        const bool made = WaitForThumbnails(*form);
+        SetThreadStartsFail(false);
+        QVERIFY(made);
+        for (int row = 0; row < 12; ++row)
+            QCOMPARE(RowColor(row), colors[static_cast<size_t>(row % 3)]);
+    }
+
+    // A file known to the cache is shown at once; one replaced on the disk is read again.
+    void theCacheKnowsFilesUntilTheyAreForgotten() {
+        TImageList images;
+        const std::vector<QColor> colors = WriteTextures("t", 2, 120);
+        const AnsiString file = Ansi(Path("t0.bmp"));
+        for (int i = 0; i < 2; ++i)
+            images.Add(images.Neutral());
+        TThumbnailFill cache(images);
+        cache.Request(0, file);
+        QCOMPARE(Centre(images.Image(0)), Neutral);
+        QVERIFY(QTest::qWaitFor([&] { return !cache.Pending(); }, 30000));
+        QCOMPARE(Centre(images.Image(0)), colors[0]);
+        cache.Request(1, file);
+        QVERIFY(!cache.Pending()); // known: no read
+        QCOMPARE(Centre(images.Image(1)), colors[0]);
+        WriteTexture(Path("t0.bmp"), colors[1], 32, 32);
+        cache.ForgetFile(file);
+        cache.Request(1, file);
+        QVERIFY(QTest::qWaitFor([&] { return !cache.Pending(); }, 30000));
+        QCOMPARE(Centre(images.Image(1)), colors[1]);
+        QCOMPARE(Centre(images.Image(0)), colors[0]); // until it asks again
     }
 
     void anImageGivenAnotherPictureKeepsIt() {

@@ -3,13 +3,13 @@
 // use of the result.
 #include "ScriptedUi.h"
 
-#include "app/BmpThumbnail.h"
-#include "app/Thumbnail.h"
 #include "dialogs/EditMaterial.h"
 #include "dialogs/PictureImport.h"
 #include "platform/files/WholeFile.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
+#include "thumbnails/BmpThumbnail.h"
+#include "thumbnails/Thumbnail.h"
 
 #include <QDir>
 #include <QFile>
@@ -307,6 +307,8 @@ void TestPictureImport::pickConvertsBesideTheTable() {
     QCOMPARE(QString::fromStdString(dialog->OpenDialog.FileName), expected);
     QVERIFY(dialog->Image->HasPicture());
     QCOMPARE(dialog->Image->Picture().size(), QSize(64, 32));
+    QVERIFY(!QFile::exists(expected)); // written only when the dialog is confirmed
+    QVERIFY(dialog->WritePendingPicture());
     QCOMPARE(ReadWithBmpReader(expected).outcome, BmpThumbnailOutcome::Made);
     QCOMPARE(FUi->Messages().size(), std::size_t(1));
     const ShownMessage& question = FUi->Messages()[0];
@@ -344,6 +346,7 @@ void TestPictureImport::pickAsksBeforeReplacingABitmap() {
     FUi->AnswerMessage(IDYES);  // convert
     FUi->AnswerMessage(answer); // replace
     dialog->SpeedButtonClick(dialog->SpeedButton);
+    QVERIFY(dialog->WritePendingPicture()); // confirmed
 
     QCOMPARE(FUi->Messages().size(), std::size_t(2));
     QVERIFY(QString::fromStdString(Cp932ToUtf8Lossy(FUi->Messages()[1].text)).contains(existing));
@@ -401,12 +404,11 @@ void TestPictureImport::failedWriteIsReported() {
     FUi->AnswerMessage(IDYES);
     FUi->AnswerMessage(IDOK);
     dialog->SpeedButtonClick(dialog->SpeedButton);
+    QVERIFY(!dialog->WritePendingPicture()); // confirmed: the dialog stays open
     QCOMPARE(FUi->Messages().size(), std::size_t(2));
     QCOMPARE(Cp932ToUtf8Lossy(FUi->Messages()[1].title), std::string("IOエラー"));
     QVERIFY(QString::fromStdString(Cp932ToUtf8Lossy(FUi->Messages()[1].text))
                 .contains(table + QStringLiteral("/b.bmp")));
-    QVERIFY(dialog->OpenDialog.FileName.empty());
-    QVERIFY(!dialog->Image->HasPicture());
     delete dialog;
 }
 

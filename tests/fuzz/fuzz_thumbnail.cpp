@@ -1,7 +1,7 @@
 // The thumbnail maker on any bytes: a 60x30 picture (the placeholder for what
 // is no picture), never a crash, a hang or a leak.
 #include "FuzzFile.h"
-#include "app/Thumbnail.h"
+#include "thumbnails/Thumbnail.h"
 
 #include <QCoreApplication>
 #include <cstdlib>

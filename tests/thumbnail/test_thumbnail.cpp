@@ -1,10 +1,10 @@
 // Thumbnails: the stretch, the placeholder, missing and unreadable files, every BMP layout the
 // fast reader takes (each against a full decode of the same file), and the sample table.
 #include "BmpFile.h"
-#include "app/BmpThumbnail.h"
-#include "app/Thumbnail.h"
 #include "data/TextureDataTable.h"
 #include "platform/text/FileNames.h"
+#include "thumbnails/BmpThumbnail.h"
+#include "thumbnails/Thumbnail.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
