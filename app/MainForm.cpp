@@ -6,6 +6,8 @@
 #include "Thumbnail.h"
 #include "dialogs/EditMaterial.h"
 #include "dialogs/TexturePicture.h"
+#include "export/ExportReport.h"
+#include "export/XlsxExport.h"
 #include "help/HTMLHelps.h"
 #include "platform/text/FileNames.h"
 #include "platform/ui/Application.h"
@@ -709,6 +711,7 @@ void TMainForm::CreateTableTools() {
             &TMainForm::FindMissingTexturesClick);
     connect(TableTools.ExportCsv, &QAction::triggered, this, &TMainForm::ExportCsvClick);
     connect(TableTools.ExportPdf, &QAction::triggered, this, &TMainForm::ExportPdfClick);
+    connect(TableTools.ExportXlsx, &QAction::triggered, this, &TMainForm::ExportXlsxClick);
 }
 
 void TMainForm::ListViewContextMenu(const QPoint& position) {
@@ -766,22 +769,41 @@ std::optional<AnsiString> TMainForm::AskExportTarget(const char* filter, const c
 
 void TMainForm::ExportCsvClick() {
     const std::optional<AnsiString> target = AskExportTarget("CSVﾌｧｲﾙ (*.csv)|*.csv", ".csv");
-    if (target && !WriteMaterialsCsv(*target, ListItems->Records()))
-        ShowError(AnsiText("CSVファイルの書込みに失敗しました。\r") + *target, TitleIOError);
+    if (target)
+        ReportExportResult(*target, WriteMaterialsCsv(*target, ListItems->Records()),
+                           "CSVファイルの書込みに失敗しました。\r");
+}
+
+void TMainForm::ExportXlsxClick() {
+    const std::optional<AnsiString> target = AskExportTarget("Excel ﾌﾞｯｸ (*.xlsx)|*.xlsx", ".xlsx");
+    if (target)
+        ReportExportResult(*target,
+                           WriteMaterialsXlsx(*target, ExportEntries(), TableTitle(TableFile)),
+                           "Excel ブックの書込みに失敗しました。\r");
 }
 
 void TMainForm::ExportPdfClick() {
     const std::optional<AnsiString> target = AskExportTarget("PDFﾌｧｲﾙ (*.pdf)|*.pdf", ".pdf");
-    if (!target)
-        return;
-    std::vector<PriceListEntry> entries;
+    if (target)
+        ReportExportResult(*target,
+                           WritePriceListPdf(*target, ExportEntries(),
+                                             {TableTitle(TableFile), QDate::currentDate()}),
+                           "価格表の書込みに失敗しました。\r");
+}
+
+std::vector<ExportEntry> TMainForm::ExportEntries() const {
+    std::vector<ExportEntry> entries;
     for (int row = 0; row < ListItems->RowCount(); ++row) {
         const TListItem& item = ListItems->Item(row);
         const QPixmap* thumbnail = ImageList.Image(item.ImageIndex);
         entries.push_back({item.Data, thumbnail ? thumbnail->toImage() : QImage()});
     }
-    const QString name =
-        TableFile.empty() ? QStringLiteral("新規") : ToQString(ExtractFileName(TableFile));
-    if (!WritePriceListPdf(*target, entries, {name, QDate::currentDate()}))
-        ShowError(AnsiText("価格表の書込みに失敗しました。\r") + *target, TitleIOError);
+    return entries;
+}
+
+void TMainForm::ReportExportResult(const AnsiString& target, bool written, const char* failure) {
+    if (written)
+        ReportExport(target);
+    else
+        ShowError(AnsiText(failure) + target, TitleIOError);
 }

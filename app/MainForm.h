@@ -10,6 +10,7 @@
 #include "ThumbnailFill.h"
 #include "UndoCommands.h"
 #include "data/TextureDataTable.h"
+#include "export/ExportColumns.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFrame>
@@ -94,6 +95,7 @@ public Q_SLOTS:
     void FindMissingTexturesClick();
     void ExportCsvClick();
     void ExportPdfClick();
+    void ExportXlsxClick();
 
 public:
     void LoadTable(const AnsiString& FileName);
@@ -150,6 +152,10 @@ private:
     bool CheckListNotEmpty();
     // The file an export writes, asked for when the list has rows; nullopt when cancelled.
     std::optional<AnsiString> AskExportTarget(const char* filter, const char* extension);
+    // The rows with their thumbnails, for the exports.
+    std::vector<ExportEntry> ExportEntries() const;
+    // Tells where an export went, or that it failed (`failure` and the file).
+    void ReportExportResult(const AnsiString& target, bool written, const char* failure);
 
     bool CloseRequested = false;
     bool Modified = false;
