@@ -12,29 +12,29 @@ QString ListCaption(int column) {
 }
 
 QString FieldCaption(ExportField field) {
+    // The list's column of each field, in the order of ExportField; -1 where the list has none.
+    static const int listColumns[] = {
+        TMaterialListModel::ColumnMethodName,
+        TMaterialListModel::ColumnMappingStyle,
+        TMaterialListModel::ColumnSize,
+        -1,
+        TMaterialListModel::ColumnMaker,
+        TMaterialListModel::ColumnTelephone,
+        TMaterialListModel::ColumnHomePage,
+        TMaterialListModel::ColumnUnitPrice,
+        -1,
+        -1,
+    };
     switch (field) {
-    case ExportField::MethodName:
-        return ListCaption(TMaterialListModel::ColumnMethodName);
-    case ExportField::MappingStyle:
-        return ListCaption(TMaterialListModel::ColumnMappingStyle);
-    case ExportField::Size:
-        return ListCaption(TMaterialListModel::ColumnSize);
     case ExportField::Count:
         return QStringLiteral("枚数");
-    case ExportField::Maker:
-        return ListCaption(TMaterialListModel::ColumnMaker);
-    case ExportField::Telephone:
-        return ListCaption(TMaterialListModel::ColumnTelephone);
-    case ExportField::HomePage:
-        return ListCaption(TMaterialListModel::ColumnHomePage);
-    case ExportField::UnitPrice:
-        return ListCaption(TMaterialListModel::ColumnUnitPrice);
     case ExportField::Notice:
         return QStringLiteral("備考");
     case ExportField::TextureFile:
         return QStringLiteral("テクスチャファイル");
+    default:
+        return ListCaption(listColumns[static_cast<int>(field)]);
     }
-    return QString();
 }
 
 bool IsNumberField(ExportField field) {

@@ -9,6 +9,7 @@
 #include "app/MissingTextures.h"
 #include "app/TableExport.h"
 #include "app/Thumbnail.h"
+#include "app/export/TextLayerFonts.h"
 #include "app/export/XlsxExport.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
@@ -154,6 +155,9 @@ private Q_SLOTS:
     void csvExportThroughTheWindow();
     void csvOverwriteDeclined();
 
+    void textLayerFontNamesCharacter_data();
+    void textLayerFontNamesCharacter();
+    void textLayerFontsTakeTurns();
     void priceListOf200Materials();
     void priceListTextLayerOfEveryCharacter();
     void priceListThroughTheWindow();
@@ -482,6 +486,46 @@ void TestTableTools::csvOverwriteDeclined() {
 }
 
 // ---- PDF ---------------------------------------------------------------------
+
+// The root of the wrong text layer: Noto Sans CJK JP draws 工 and the Kangxi
+// radical ⼯ (U+2F2F) with one glyph, which the PDF then names ⼯.
+void TestTableTools::textLayerFontNamesCharacter_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<bool>("namesItself");
+    const QString noto = QStringLiteral("Noto Sans CJK JP");
+    const QString ume = QStringLiteral("UmePlus P Gothic");
+    QTest::newRow("Noto: 工 shares the radical's glyph") << noto << QStringLiteral("工") << false;
+    QTest::newRow("Noto: ・ shares U+2027's glyph") << noto << QStringLiteral("・") << false;
+    QTest::newRow("Noto: ～ shares a glyph") << noto << QStringLiteral("～") << false;
+    QTest::newRow("Noto: 法") << noto << QStringLiteral("法") << true;
+    QTest::newRow("Ume: 工") << ume << QStringLiteral("工") << true;
+    QTest::newRow("Ume: ・") << ume << QStringLiteral("・") << true;
+    QTest::newRow("Ume: ～") << ume << QStringLiteral("～") << true;
+    QTest::newRow("Ume: ―") << ume << QStringLiteral("―") << true;
+}
+
+void TestTableTools::textLayerFontNamesCharacter() {
+    QFETCH(QString, family);
+    QFETCH(QString, character);
+    QFETCH(bool, namesItself);
+    const TextLayerFonts fonts({family});
+    QVERIFY2(fonts.Count() == 1, qPrintable(family + QStringLiteral(" is not installed")));
+    QCOMPARE(fonts.NamesItself(0, character[0]), namesItself);
+}
+
+void TestTableTools::textLayerFontsTakeTurns() {
+    const TextLayerFonts fonts({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Missing Font"),
+                                QStringLiteral("UmePlus P Gothic")});
+    QCOMPARE(fonts.Count(), 2); // the missing one left out
+    const std::vector<TextLayerFonts::Run> runs = fonts.Runs(QStringLiteral("自然石・工法"));
+    const std::vector<std::array<qsizetype, 3>> expected = {
+        {0, 1, 1}, {1, 1, 0}, {2, 3, 1}, {5, 1, 0}}; // 自 然 石・工 法
+    QCOMPARE(runs.size(), expected.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        QCOMPARE((std::array<qsizetype, 3>{runs[i].start, runs[i].length, runs[i].font}),
+                 expected[i]);
+}
 
 namespace {
 
