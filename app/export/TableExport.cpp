@@ -1,5 +1,8 @@
 #include "TableExport.h"
 
+#include "app/export/ExportColumns.h"
+#include "app/export/LineBreaking.h"
+#include "app/export/TextLayerFonts.h"
 #include "app/list/MaterialList.h"
 #include "app/list/RowTexts.h"
 #include "platform/files/SafeWriter.h"
@@ -13,7 +16,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -21,12 +23,8 @@ namespace {
 
 // ---- CSV -----------------------------------------------------------------------
 
-QString Trimmed(const AnsiString& text) {
-    return ToQString(text).trimmed();
-}
-
 // A value as RFC 4180 writes it: quoted when it holds a comma, a quote, a line
-// break or blanks at its ends, with its quotes doubled.
+// break or blanks at its ends (so that no reader trims them), with its quotes doubled.
 QString CsvValue(const QString& value) {
     static const QString special = QStringLiteral(",\"\r\n");
     bool quote = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
@@ -47,22 +45,26 @@ QString CsvLine(const QStringList& values) {
 }
 
 QStringList CsvHeader() {
-    const TImageList noImages;
-    const TMaterialListModel list(noImages);
     QStringList captions;
-    for (int column = TMaterialListModel::ColumnMethodName;
-         column < TMaterialListModel::ColumnCount; ++column)
-        captions << list.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    return captions << QStringLiteral("テクスチャファイル");
+    for (ExportField field : ExportFields)
+        captions << FieldCaption(field);
+    return captions;
 }
 
-// The list's seven texts (without the remark, which the list does not show) and the file name.
+// Numbers with a decimal point whatever the user's separator, so that other
+// programs read them as numbers.
+QString CsvFieldValue(const TTextureInfo& record, ExportField field) {
+    if (!IsNumberField(field))
+        return FieldText(record, field);
+    const int decimals = IsWholeNumberField(field) ? 0 : 3;
+    return ToQString(FormatFixed(FieldNumber(record, field), decimals, '.'));
+}
+
 QStringList CsvRecord(const TTextureInfo& record) {
-    const TRowTexts texts = RowTexts(record);
     QStringList values;
-    for (std::size_t i = 0; i < 7; ++i)
-        values << Trimmed(texts[i]);
-    return values << ToQString(ExtractForeignFileName(record.TextureFile));
+    for (ExportField field : ExportFields)
+        values << CsvFieldValue(record, field);
+    return values;
 }
 
 // ---- PDF -----------------------------------------------------------------------
@@ -71,6 +73,7 @@ constexpr int Dpi = 300;
 constexpr double PageWidthMm = 210, PageHeightMm = 297, MarginMm = 12;
 constexpr double TitleHeightMm = 12, CaptionHeightMm = 7, FooterHeightMm = 8, RowHeightMm = 14;
 constexpr double CellPaddingMm = 1.2;
+constexpr double BodyPoints = 7.5, SmallestPoints = 4.5;
 
 double Mm(double mm) {
     return mm * Dpi / 25.4;
@@ -80,6 +83,7 @@ enum PriceColumn {
     PcTexture,
     PcMethod,
     PcMapping,
+    PcSize,
     PcMaker,
     PcTelephone,
     PcPrice,
@@ -88,22 +92,28 @@ enum PriceColumn {
 };
 
 struct ColumnSpec {
-    const char* caption;
+    int listColumn; // the list's column whose caption it has; -1 for the remark
     double widthMm;
     Qt::Alignment align;
 };
 
 const ColumnSpec& Column(int column) {
     static const ColumnSpec columns[PcCount] = {
-        {"テクスチャ", 26, Qt::AlignLeft},
-        {"工法名", 38, Qt::AlignLeft},
-        {"貼付形式・サイズ", 24, Qt::AlignLeft},
-        {"メーカー名", 30, Qt::AlignLeft},
-        {"問合せ先電話", 22, Qt::AlignLeft},
-        {"単価（万円）", 19, Qt::AlignRight},
-        {"備考", 27, Qt::AlignLeft},
+        {TMaterialListModel::ColumnTexture, 24, Qt::AlignLeft},
+        {TMaterialListModel::ColumnMethodName, 31, Qt::AlignLeft},
+        {TMaterialListModel::ColumnMappingStyle, 19, Qt::AlignLeft},
+        {TMaterialListModel::ColumnSize, 14, Qt::AlignRight},
+        {TMaterialListModel::ColumnMaker, 26, Qt::AlignLeft},
+        {TMaterialListModel::ColumnTelephone, 24, Qt::AlignLeft},
+        {TMaterialListModel::ColumnUnitPrice, 22, Qt::AlignRight},
+        {-1, 26, Qt::AlignLeft},
     };
     return columns[column];
+}
+
+QString ColumnCaption(int column) {
+    const int listColumn = Column(column).listColumn;
+    return listColumn < 0 ? FieldCaption(ExportField::Notice) : ListCaption(listColumn);
 }
 
 double ColumnLeftMm(int column) {
@@ -121,49 +131,73 @@ double RowsTopMm() {
     return MarginMm + TitleHeightMm + CaptionHeightMm;
 }
 
-QFont PriceListFont(double points, bool bold = false) {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    // Glyphs straight from the font's character map: shaped Latin runs may take
-    // glyphs (digits) that the PDF's text layer cannot name, so copying or
-    // searching the price list would lose them.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
+// Text in the fonts whose glyphs the PDF's text layer names correctly.
+class PdfText {
+public:
+    PdfText(QPainter& painter, double points, bool bold)
+        : painter(painter), points(points), bold(bold) {}
+
+    double Width(QStringView text) const {
+        double width = 0;
+        for (const TextLayerFonts::Run& run : Fonts().Runs(text))
+            width +=
+                Metrics(run.font).horizontalAdvance(text.sliced(run.start, run.length).toString());
+        return width;
+    }
+    double Ascent() const { return Metrics(0).ascent(); }
+    // A little air between lines, so that no two lines' boxes touch.
+    double LineHeight() const { return Metrics(0).lineSpacing() * 1.15; }
+
+    // `text` on the line whose top is `top`, from `left` or ending at `right`.
+    void Draw(const QString& text, double left, double right, double top, Qt::Alignment align) {
+        double x = align.testFlag(Qt::AlignRight)     ? right - Width(text)
+                   : align.testFlag(Qt::AlignHCenter) ? (left + right - Width(text)) / 2
+                                                      : left;
+        for (const TextLayerFonts::Run& run : Fonts().Runs(text)) {
+            const QString piece = text.mid(run.start, run.length);
+            painter.setFont(Fonts().Font(run.font, points, bold));
+            painter.drawText(QPointF(x, top + Ascent()), piece);
+            x += Metrics(run.font).horizontalAdvance(piece);
+        }
+    }
+
+private:
+    static const TextLayerFonts& Fonts() { return TextLayerFonts::PriceList(); }
+    QFontMetricsF Metrics(int font) const {
+        return QFontMetricsF(Fonts().Font(font, points, bold), painter.device());
+    }
+    QPainter& painter;
+    double points;
+    bool bold;
+};
+
+bool WordsFit(const QString& text, double width, const PdfText& pdfText) {
+    for (const QString& word : UnbreakablePieces(text))
+        if (pdfText.Width(word) > width)
+            return false;
+    return true;
 }
 
-// Draws `text` wrapped into `box` (anywhere, as Japanese text wraps), with as
-// many lines as fit; a text longer than that ends in "…".
-void DrawWrapped(QPainter& painter, const QRectF& box, const QString& text, Qt::Alignment align) {
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    // A little air between lines, so that no two lines' boxes touch.
-    const double lineHeight = metrics.lineSpacing() * 1.15;
-    const int maxLines = std::max(1, static_cast<int>(box.height() / lineHeight));
-    QTextLayout layout(text, painter.font(), painter.device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    if (text.contains(QLatin1Char('\n'))) // lines set by the caller
-        lines = text.split(QLatin1Char('\n'));
-    layout.beginLayout();
-    for (QTextLine line = lines.isEmpty() ? layout.createLine() : QTextLine(); line.isValid();
-         line = layout.createLine()) {
-        line.setLineWidth(box.width());
-        if (lines.size() == maxLines - 1) {
-            lines << metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, box.width());
-            break;
+// Draws `text` broken into lines as Japanese is (explicit line feeds kept),
+// centred in `box` vertically. A text with more lines than fit, or with a
+// word (a telephone number, a URL) wider than the box, is drawn smaller, so
+// that nothing of it is ever cut off or split.
+void DrawWrapped(QPainter& painter, const QRectF& box, const QString& text, Qt::Alignment align,
+                 double points, bool bold = false) {
+    for (;; points -= 0.5) {
+        PdfText pdfText(painter, points, bold);
+        const QStringList lines =
+            BreakLines(text, box.width(), [&](QStringView piece) { return pdfText.Width(piece); });
+        const double height = static_cast<double>(lines.size()) * pdfText.LineHeight();
+        const bool fits = height <= box.height() && WordsFit(text, box.width(), pdfText);
+        if (!fits && points > SmallestPoints)
+            continue;
+        double top = box.top() + (box.height() - height) / 2;
+        for (const QString& line : lines) {
+            pdfText.Draw(line, box.left(), box.right(), top, align);
+            top += pdfText.LineHeight();
         }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    const double height = static_cast<double>(lines.size()) * lineHeight;
-    double top = box.top() + (box.height() - height) / 2;
-    for (const QString& line : lines) {
-        painter.drawText(QRectF(box.left(), top, box.width(), lineHeight),
-                         static_cast<int>(align | Qt::AlignVCenter), line);
-        top += lineHeight;
+        return;
     }
 }
 
@@ -173,40 +207,34 @@ QRectF CellBox(int column, double topMm, double heightMm) {
 }
 
 void DrawPageHeader(QPainter& painter, const PriceListTitle& title, int materials) {
-    painter.setFont(PriceListFont(13, true));
     const QRectF titleBox(Mm(MarginMm), Mm(MarginMm), Mm(TableRightMm() - MarginMm),
                           Mm(TitleHeightMm - 3));
-    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("価格表　") + title.tableName);
-    painter.setFont(PriceListFont(8.5));
-    painter.drawText(titleBox, Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("%1　全%2件")
-                         .arg(title.date.toString(QStringLiteral("yyyy年M月d日")))
-                         .arg(materials));
+    DrawWrapped(painter, titleBox, QStringLiteral("価格表　") + title.tableName, Qt::AlignLeft, 13,
+                true);
+    DrawWrapped(painter, titleBox,
+                QStringLiteral("%1　全%2件")
+                    .arg(title.date.toString(QStringLiteral("yyyy年M月d日")))
+                    .arg(materials),
+                Qt::AlignRight, 8.5);
 
     const double top = MarginMm + TitleHeightMm;
     const QRectF band(Mm(MarginMm), Mm(top), Mm(TableRightMm() - MarginMm), Mm(CaptionHeightMm));
     painter.fillRect(band, QColor(225, 225, 225));
-    painter.setFont(PriceListFont(7, true));
     for (int column = 0; column < PcCount; ++column)
-        painter.drawText(CellBox(column, top, CaptionHeightMm),
-                         static_cast<int>(Column(column).align | Qt::AlignVCenter),
-                         QString::fromUtf8(Column(column).caption));
+        DrawWrapped(painter, CellBox(column, top, CaptionHeightMm), ColumnCaption(column),
+                    Column(column).align, 6.5, true);
 }
 
 void DrawPageFooter(QPainter& painter, int page, int pages) {
-    painter.setFont(PriceListFont(8));
     const QRectF box(Mm(MarginMm), Mm(PageHeightMm - MarginMm - FooterHeightMm),
                      Mm(TableRightMm() - MarginMm), Mm(FooterHeightMm));
-    painter.drawText(box, Qt::AlignHCenter | Qt::AlignBottom,
-                     QStringLiteral("%1 / %2").arg(page).arg(pages));
+    DrawWrapped(painter, box, QStringLiteral("%1 / %2").arg(page).arg(pages), Qt::AlignHCenter, 8);
 }
 
-QString MappingText(const TTextureInfo& record) {
-    const TRowTexts texts = RowTexts(record);
-    if (record.ByCount)
-        return ToQString(texts[1]);
-    return ToQString(texts[1]) + QLatin1Char('\n') + Trimmed(texts[2]) + QStringLiteral(" m");
+// The size as the list shows it ("---" for a material counted by sheets), in metres.
+QString SizeText(const TTextureInfo& record) {
+    const QString size = ToQString(RowTexts(record)[2]).trimmed();
+    return record.ByCount ? size : size + QStringLiteral(" m");
 }
 
 void DrawEntry(QPainter& painter, const PriceListEntry& entry, double topMm) {
@@ -220,20 +248,19 @@ void DrawEntry(QPainter& painter, const PriceListEntry& entry, double topMm) {
     painter.setPen(QPen(Qt::black, Mm(0.1)));
     painter.drawRect(picture);
 
-    const char separator = DecimalSeparator();
     const QString texts[PcCount] = {
         QString(),
-        ToQString(record.MethodName),
-        MappingText(record),
-        ToQString(record.MakerName),
-        ToQString(record.TelephoneNo),
-        ToQString(FormatFixed(record.UnitPrice, 3, separator)),
-        ToQString(record.Notice),
+        FieldText(record, ExportField::MethodName),
+        FieldText(record, ExportField::MappingStyle),
+        SizeText(record),
+        FieldText(record, ExportField::Maker),
+        FieldText(record, ExportField::Telephone),
+        ToQString(FormatFixed(record.UnitPrice, 3, DecimalSeparator())),
+        FieldText(record, ExportField::Notice),
     };
-    painter.setFont(PriceListFont(7.5));
     for (int column = PcMethod; column < PcCount; ++column)
         DrawWrapped(painter, CellBox(column, topMm, RowHeightMm), texts[column],
-                    Column(column).align);
+                    Column(column).align, BodyPoints);
     painter.setPen(QPen(QColor(160, 160, 160), Mm(0.1)));
     painter.drawLine(QPointF(Mm(MarginMm), Mm(topMm + RowHeightMm)),
                      QPointF(Mm(TableRightMm()), Mm(topMm + RowHeightMm)));

@@ -1,6 +1,8 @@
 #include "MainForm.h"
 
+#include "app/export/ExportReport.h"
 #include "app/export/TableExport.h"
+#include "app/export/XlsxExport.h"
 #include "app/tools/MissingTextures.h"
 #include "app/tools/TextureCopyQuestion.h"
 #include "data/TextureCopies.h"
@@ -646,6 +648,7 @@ void TMainForm::CreateTableTools() {
             &TMainForm::FindMissingTexturesClick);
     connect(TableTools.ExportCsv, &QAction::triggered, this, &TMainForm::ExportCsvClick);
     connect(TableTools.ExportPdf, &QAction::triggered, this, &TMainForm::ExportPdfClick);
+    connect(TableTools.ExportXlsx, &QAction::triggered, this, &TMainForm::ExportXlsxClick);
 }
 
 void TMainForm::ListViewContextMenu(const QPoint& position) {
@@ -710,30 +713,43 @@ std::optional<AnsiString> TMainForm::AskExportTarget(const char* filter, const c
 
 void TMainForm::ExportCsvClick() {
     const std::optional<AnsiString> target = AskExportTarget("CSVﾌｧｲﾙ (*.csv)|*.csv", ".csv");
-    if (!target)
-        return;
-    if (const WriteError error = WriteMaterialsCsv(*target, ListItems->Records());
-        error != WriteError::None)
-        ShowError(AnsiText("CSVファイルの書込みに失敗しました。\r") + *target + "\r" +
-                      WriteErrorText(error),
-                  TitleIOError);
+    if (target)
+        ReportExportResult(*target, WriteMaterialsCsv(*target, ListItems->Records()),
+                           "CSVファイルの書込みに失敗しました。\r");
+}
+
+void TMainForm::ExportXlsxClick() {
+    const std::optional<AnsiString> target = AskExportTarget("Excel ﾌﾞｯｸ (*.xlsx)|*.xlsx", ".xlsx");
+    if (target)
+        ReportExportResult(
+            *target, WriteMaterialsXlsx(*target, ExportEntries(), TableTitle(Document->FileName())),
+            "Excel ブックの書込みに失敗しました。\r");
 }
 
 void TMainForm::ExportPdfClick() {
     const std::optional<AnsiString> target = AskExportTarget("PDFﾌｧｲﾙ (*.pdf)|*.pdf", ".pdf");
-    if (!target)
-        return;
-    std::vector<PriceListEntry> entries;
+    if (target)
+        ReportExportResult(
+            *target,
+            WritePriceListPdf(*target, ExportEntries(),
+                              {TableTitle(Document->FileName()), QDate::currentDate()}),
+            "価格表の書込みに失敗しました。\r");
+}
+
+std::vector<ExportEntry> TMainForm::ExportEntries() const {
+    std::vector<ExportEntry> entries;
     for (int row = 0; row < ListItems->RowCount(); ++row) {
         const TListItem& item = ListItems->Item(row);
         const QPixmap* thumbnail = ImageList.Image(item.ImageIndex);
         entries.push_back({item.Data, thumbnail ? thumbnail->toImage() : QImage()});
     }
-    const AnsiString& file = Document->FileName();
-    const QString name = file.empty() ? QStringLiteral("新規") : ToQString(ExtractFileName(file));
-    if (const WriteError error = WritePriceListPdf(*target, entries, {name, QDate::currentDate()});
-        error != WriteError::None)
-        ShowError(AnsiText("価格表の書込みに失敗しました。\r") + *target + "\r" +
-                      WriteErrorText(error),
-                  TitleIOError);
+    return entries;
+}
+
+void TMainForm::ReportExportResult(const AnsiString& target, WriteError error,
+                                   const char* failure) {
+    if (error == WriteError::None)
+        ReportExport(target);
+    else
+        ShowError(AnsiText(failure) + target + "\r" + WriteErrorText(error), TitleIOError);
 }

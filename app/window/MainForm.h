@@ -3,6 +3,7 @@
 // commands (new, open, initial values, save, close) and the row commands
 // (add, edit, delete, copy), with their undo history; find and row moves.
 #include "app/document/TableDocument.h"
+#include "app/export/ExportColumns.h"
 #include "app/find/FindBar.h"
 #include "app/list/MaterialList.h"
 #include "app/window/Buttons.h"
@@ -96,6 +97,7 @@ public Q_SLOTS:
     void FindMissingTexturesClick();
     void ExportCsvClick();
     void ExportPdfClick();
+    void ExportXlsxClick();
 
 public:
     enum class LoadAs { TheFile, NeverSaved };
@@ -151,6 +153,10 @@ private:
     bool CheckListNotEmpty();
     // The file an export writes, asked for when the list has rows; nullopt when cancelled.
     std::optional<AnsiString> AskExportTarget(const char* filter, const char* extension);
+    // The rows with their thumbnails, for the exports.
+    std::vector<ExportEntry> ExportEntries() const;
+    // Tells where an export went, or that it failed (`failure` and the file).
+    void ReportExportResult(const AnsiString& target, WriteError error, const char* failure);
 
     bool CloseRequested = false;
     bool Shown = false;

@@ -25,7 +25,8 @@ TTableToolActions CreateTableToolActions(QWidget* window) {
     TTableToolActions actions;
     actions.FindMissingTextures =
         MakeAction(window, "見つからないテクスチャを探す(&T)...", FindMissingTexturesShortcut);
-    actions.ExportCsv = MakeAction(window, "CSV (Excel)...", ExportCsvShortcut);
+    actions.ExportXlsx = MakeAction(window, "Excel ブック (.xlsx)...", ExportXlsxShortcut);
+    actions.ExportCsv = MakeAction(window, "CSV...", ExportCsvShortcut);
     actions.ExportPdf = MakeAction(window, "価格表 (PDF)...", ExportPdfShortcut);
     return actions;
 }
@@ -33,6 +34,7 @@ TTableToolActions CreateTableToolActions(QWidget* window) {
 void AddTableToolActions(QMenu* menu, const TTableToolActions& actions) {
     menu->addAction(actions.FindMissingTextures);
     QMenu* exports = menu->addMenu(QStringLiteral("書き出し(&X)"));
+    exports->addAction(actions.ExportXlsx);
     exports->addAction(actions.ExportCsv);
     exports->addAction(actions.ExportPdf);
 }

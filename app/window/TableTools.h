@@ -16,12 +16,14 @@ struct TTableToolActions {
     QAction* FindMissingTextures = nullptr;
     QAction* ExportCsv = nullptr;
     QAction* ExportPdf = nullptr;
+    QAction* ExportXlsx = nullptr;
 };
 
-// Shortcuts of the three commands.
+// Shortcuts of the commands.
 inline const QKeySequence FindMissingTexturesShortcut{QStringLiteral("Ctrl+T")};
 inline const QKeySequence ExportCsvShortcut{QStringLiteral("Ctrl+E")};
 inline const QKeySequence ExportPdfShortcut{QStringLiteral("Ctrl+P")};
+inline const QKeySequence ExportXlsxShortcut{QStringLiteral("Ctrl+Shift+E")};
 
 // Creates the actions as children of `window`, their shortcuts working while
 // the window is active.
