@@ -2,6 +2,7 @@
 
 #include "platform/text/FileNames.h"
 #include "thumbnails/BmpThumbnail.h"
+#include "thumbnails/PngChunks.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -79,6 +80,8 @@ bool FitsAllocationLimit(QSize size, QImage::Format format) {
 // Decoders leave the rows of a file that ends early as they found them, so the picture starts
 // out black: a short file always gives the same thumbnail.
 QImage DecodePicture(int fd) {
+    if (!PngChunksFitFile(fd))
+        return QImage();
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return QImage();

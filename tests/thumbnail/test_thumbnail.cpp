@@ -179,6 +179,19 @@ QByteArray Patched32(QByteArray bytes, int offset, std::uint32_t value) {
     return bytes;
 }
 
+// A small PNG with a text chunk after the picture data whose length claims nearly 2 GB, as a
+// damaged file may: the decoder would set that much aside before finding the file short.
+QByteArray PngWithOverlongChunk() {
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const qsizetype end = bytes.lastIndexOf("IEND") - 4; // where the last chunk's length stands
+    return bytes.left(end) + QByteArray("\x74\x64\x61\x74tEXtdate", 12) + bytes.mid(end);
+}
+
 // Byte offsets of header fields in a file with a 40-byte (or longer) info header.
 constexpr int PixelOffsetField = 10;
 constexpr int WidthField = 18;
@@ -363,6 +376,8 @@ void TestThumbnail::unreadableFile_data() {
                                 << BmpThumbnailOutcome::NotHandled;
     QTest::newRow("negative width")
         << Patched32(valid, WidthField, 0xffffffd8u) << BmpThumbnailOutcome::NotHandled;
+    QTest::newRow("PNG chunk longer than the file")
+        << PngWithOverlongChunk() << BmpThumbnailOutcome::NotHandled;
     QTest::newRow("colour count beyond 256")
         << Patched32(PatternBmp(Indexed(40, 8, 256, 40, 40)), ColorsUsedField, 0xffffffffu)
         << BmpThumbnailOutcome::NotHandled;
