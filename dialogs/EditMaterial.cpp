@@ -291,7 +291,7 @@ void TDlgEditMaterial::LoadNew(const TTextureInfo& Info) {
 
 bool TDlgEditMaterial::LoadPreview(const AnsiString& path) {
     bool exists = false;
-    if (const std::optional<QImage> picture = LoadTexturePicture(path, &exists)) {
+    if (const std::optional<QImage> picture = LoadTexturePicture(path, &exists, Image->size())) {
         Image->SetPicture(*picture);
         return true;
     }
@@ -412,7 +412,7 @@ void TDlgEditMaterial::PickTexture(const AnsiString& chosen) {
                    AnsiText("入力エラー"), MB_OK | MB_ICONERROR);
         return;
     }
-    const std::optional<QImage> picture = LoadTexturePicture(found);
+    const std::optional<QImage> picture = LoadTexturePicture(found, nullptr, Image->size());
     if (!picture) {
         ReportUnreadableTexture(found);
         return;

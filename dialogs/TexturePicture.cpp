@@ -2,6 +2,7 @@
 
 #include "platform/text/FileNames.h"
 #include "platform/ui/QtText.h"
+#include "thumbnails/Thumbnail.h"
 
 #include <algorithm>
 #include <set>
@@ -40,7 +41,7 @@ AnsiString UnreadableTexturesMessage(const std::vector<AnsiString>& files) {
     return AnsiText("次のテクスチャ画像を読み込めませんでした。") + ListedOnce(files);
 }
 
-std::optional<QImage> LoadTexturePicture(const AnsiString& path, bool* exists) {
+std::optional<QImage> LoadTexturePicture(const AnsiString& path, bool* exists, QSize bound) {
     const AnsiString resolved = ResolveFileIgnoringCase(path);
     const bool found = FileExists(resolved);
     if (exists)
@@ -50,8 +51,8 @@ std::optional<QImage> LoadTexturePicture(const AnsiString& path, bool* exists) {
     const std::optional<std::string> native = NativePath(resolved);
     if (!native)
         return std::nullopt;
-    QImage picture;
-    if (!picture.load(QString::fromStdString(*native)))
+    QImage picture = ReadPreviewPicture(*native, bound);
+    if (picture.isNull())
         return std::nullopt;
     return picture;
 }

@@ -4,6 +4,7 @@
 #include "platform/text/AnsiString.h"
 
 #include <QImage>
+#include <QSize>
 #include <optional>
 #include <vector>
 
@@ -18,7 +19,14 @@ AnsiString UnreadableTexturesMessage(const std::vector<AnsiString>& files);
 // MaxListedTextures of them, then "\rほか N 件" for the rest.
 AnsiString ListedOnce(const std::vector<AnsiString>& files);
 
-// Loads the picture of `path`; where it does not exist under its exact name,
-// a name differing only in ASCII case is used. nullopt when there is no such
-// file or it cannot be read as a picture; `exists` (optional) tells which.
-std::optional<QImage> LoadTexturePicture(const AnsiString& path, bool* exists = nullptr);
+// Side of the largest picture read for a preview when the caller gives no size.
+inline constexpr int LargestPreviewSide = 1024;
+
+// Loads the picture of `path` for a preview that draws it stretched over `bound`;
+// where it does not exist under its exact name, a name differing only in ASCII
+// case is used. A picture larger than `bound` is read sampled (a BMP: only the
+// rows it needs) or scaled down to it, so no picture is ever read whole beyond
+// that size. nullopt when there is no such file or it cannot be read as a
+// picture; `exists` (optional) tells which.
+std::optional<QImage> LoadTexturePicture(const AnsiString& path, bool* exists = nullptr,
+                                         QSize bound = {LargestPreviewSide, LargestPreviewSide});

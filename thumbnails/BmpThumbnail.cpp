@@ -277,18 +277,30 @@ QRgb DecodePixel(const unsigned char* bytes, std::int64_t column, const BmpLayou
 }
 
 struct Sampling {
-    std::array<std::int64_t, ThumbnailWidth> columns{};
-    std::array<std::int64_t, ThumbnailHeight> rows{}; // counted from the top
+    std::vector<std::int64_t> columns;
+    std::vector<std::int64_t> rows; // counted from the top
 };
 
-Sampling SamplePositions(const BmpLayout& layout) {
+// The size the picture is sampled at: `target`, or with SampledSize::AtMost never more pixels
+// than the picture has in either direction (a small picture is then read as it is).
+QSize SampledDimensions(const BmpLayout& layout, QSize target, SampledSize size) {
+    if (size == SampledSize::Exactly)
+        return target;
+    return {static_cast<int>(std::min<std::int64_t>(target.width(), layout.width)),
+            static_cast<int>(std::min<std::int64_t>(target.height(), layout.height))};
+}
+
+Sampling SamplePositions(const BmpLayout& layout, QSize dimensions) {
     Sampling s;
-    for (int i = 0; i < ThumbnailWidth; ++i)
-        s.columns[static_cast<std::size_t>(i)] =
-            SampledSourceIndex(i, ThumbnailWidth, layout.width);
-    for (int j = 0; j < ThumbnailHeight; ++j)
-        s.rows[static_cast<std::size_t>(j)] = SampledSourceIndex(j, ThumbnailHeight, layout.height);
+    for (int i = 0; i < dimensions.width(); ++i)
+        s.columns.push_back(SampledSourceIndex(i, dimensions.width(), layout.width));
+    for (int j = 0; j < dimensions.height(); ++j)
+        s.rows.push_back(SampledSourceIndex(j, dimensions.height(), layout.height));
     return s;
+}
+
+int Count(const std::vector<std::int64_t>& positions) {
+    return static_cast<int>(positions.size());
 }
 
 // A stretch of the file read with one call: [begin, end).
@@ -378,7 +390,7 @@ private:
 
 void DecodeLine(const unsigned char* row, const BmpLayout& layout, const Sampling& sampling,
                 QRgb* line) {
-    for (int i = 0; i < ThumbnailWidth; ++i) {
+    for (int i = 0; i < Count(sampling.columns); ++i) {
         const std::int64_t column = sampling.columns[static_cast<std::size_t>(i)];
         line[i] = DecodePixel(row + layout.PixelByte(column), column, layout);
     }
@@ -396,7 +408,7 @@ bool SampleWholeRows(int fd, const BmpLayout& layout, const Sampling& sampling,
         return false;
     for (std::size_t k = 0; k < spans.size(); ++k) {
         const unsigned char* buffer = bytes.Of(k);
-        for (int j = 0; j < ThumbnailHeight; ++j) {
+        for (int j = 0; j < Count(sampling.rows); ++j) {
             const std::uint64_t start =
                 layout.RowOffset(sampling.rows[static_cast<std::size_t>(j)]);
             if (start >= spans[k].begin && start < spans[k].end)
@@ -410,9 +422,9 @@ bool SampleWholeRows(int fd, const BmpLayout& layout, const Sampling& sampling,
 bool SamplePixelByPixel(int fd, const BmpLayout& layout, const Sampling& sampling,
                         QImage& thumbnail) {
     std::array<unsigned char, 4> bytes{};
-    for (int j = 0; j < ThumbnailHeight; ++j) {
+    for (int j = 0; j < Count(sampling.rows); ++j) {
         const std::uint64_t start = layout.RowOffset(sampling.rows[static_cast<std::size_t>(j)]);
-        for (int i = 0; i < ThumbnailWidth; ++i) {
+        for (int i = 0; i < Count(sampling.columns); ++i) {
             const std::int64_t column = sampling.columns[static_cast<std::size_t>(i)];
             if (!ReadExactlyAt(fd, bytes.data(), layout.BytesPerPixel(),
                                start + layout.PixelByte(column)))
@@ -423,9 +435,10 @@ bool SamplePixelByPixel(int fd, const BmpLayout& layout, const Sampling& samplin
     return true;
 }
 
-std::optional<QImage> SampleRows(int fd, const BmpLayout& layout, ThumbnailReads reads) {
-    const Sampling sampling = SamplePositions(layout);
-    QImage thumbnail(ThumbnailWidth, ThumbnailHeight, QImage::Format_RGB32);
+std::optional<QImage> SampleRows(int fd, const BmpLayout& layout, QSize dimensions,
+                                 ThumbnailReads reads) {
+    const Sampling sampling = SamplePositions(layout, dimensions);
+    QImage thumbnail(dimensions, QImage::Format_RGB32);
     const bool read = layout.rowBytes <= WholeRowLimit
                           ? SampleWholeRows(fd, layout, sampling, reads, thumbnail)
                           : SamplePixelByPixel(fd, layout, sampling, thumbnail);
@@ -441,6 +454,12 @@ std::int64_t SampledSourceIndex(int target, int targetCount, std::int64_t source
 }
 
 BmpThumbnailResult ReadBmpThumbnail(int fd, ThumbnailReads reads) {
+    return ReadBmpSampled(fd, QSize(ThumbnailWidth, ThumbnailHeight), SampledSize::Exactly, reads);
+}
+
+BmpThumbnailResult ReadBmpSampled(int fd, QSize target, SampledSize size, ThumbnailReads reads) {
+    if (target.isEmpty() || target.width() > MaxSampledSide || target.height() > MaxSampledSide)
+        return {};
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return {};
@@ -457,7 +476,8 @@ BmpThumbnailResult ReadBmpThumbnail(int fd, ThumbnailReads reads) {
     case Verdict::Good:
         break;
     }
-    std::optional<QImage> thumbnail = SampleRows(fd, layout, reads);
+    std::optional<QImage> thumbnail =
+        SampleRows(fd, layout, SampledDimensions(layout, target, size), reads);
     if (!thumbnail) // the file shrank while it was read
         return {BmpThumbnailOutcome::Truncated, QImage()};
     return {BmpThumbnailOutcome::Made, std::move(*thumbnail)};

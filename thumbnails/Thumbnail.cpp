@@ -76,6 +76,17 @@ bool FitsAllocationLimit(QSize size, QImage::Format format) {
     return lineBytes > 0 && lineBytes <= limit && size.height() <= limit / lineBytes;
 }
 
+// Sets `reader` to read the file open as `fd` through `file`, whatever picture format its content
+// turns out to be; false when the file cannot be read.
+bool OpenPictureReader(int fd, QFile& file, QImageReader& reader) {
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return false;
+    reader.setDevice(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    return true;
+}
+
 // Whatever picture format the content turns out to be, decoded whole; null when it is none.
 // Decoders leave the rows of a file that ends early as they found them, so the picture starts
 // out black: a short file always gives the same thumbnail.
@@ -83,11 +94,9 @@ QImage DecodePicture(int fd) {
     if (!PngChunksFitFile(fd))
         return QImage();
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    QImageReader reader;
+    if (!OpenPictureReader(fd, file, reader))
         return QImage();
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
     QImage picture;
     const QSize size = reader.size();
     const QImage::Format format = reader.imageFormat();
@@ -166,4 +175,38 @@ QImage MakeThumbnail(const AnsiString& TextureFile, TextureStatus* status, Thumb
     if (picture.isNull())
         return Report(ThumbnailPlaceholder(), TextureStatus::Unreadable, status);
     return Report(SampleThumbnail(picture), TextureStatus::Loaded, status);
+}
+
+namespace {
+
+// The picture decoded scaled down to `bound` where it is larger, so that the decoder never
+// hands back more than that (JPEG decodes at the smaller size; other formats are scaled after
+// decoding, within the decoder's own allocation limit).
+QImage DecodeScaledToFit(int fd, QSize bound) {
+    QFile file;
+    QImageReader reader;
+    if (!OpenPictureReader(fd, file, reader))
+        return QImage();
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > bound.width() || size.height() > bound.height()))
+        reader.setScaledSize(size.boundedTo(bound));
+    return reader.read();
+}
+
+} // namespace
+
+QImage ReadPreviewPicture(const std::string& nativePath, QSize bound) {
+    const FileDescriptor file(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return QImage();
+    BmpThumbnailResult bmp = ReadBmpSampled(file.get(), bound, SampledSize::AtMost);
+    switch (bmp.outcome) {
+    case BmpThumbnailOutcome::Made:
+        return std::move(bmp.thumbnail);
+    case BmpThumbnailOutcome::Truncated:
+        return QImage();
+    case BmpThumbnailOutcome::NotHandled:
+        break;
+    }
+    return DecodeScaledToFit(file.get(), bound);
 }

@@ -31,6 +31,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,6 +102,58 @@ QString Repeat(const QString& piece, int count) {
     return piece.repeated(count);
 }
 
+// A 24-bit bottom-up BMP of `width` x `height` as a sparse file: the headers and the size, and real
+// pixels only in the rows of `rows` (row from the top, its left half and right half colours).
+struct PaintedRow {
+    int row;
+    QRgb left;
+    QRgb right;
+};
+
+void PutLe(QByteArray& bytes, int at, quint32 value, int size) {
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+bool WriteSparseBitmap(const QString& path, int width, int height,
+                       const std::vector<PaintedRow>& rows) {
+    constexpr int PixelOffset = 54;
+    const qint64 stride = (qint64{width} * 3 + 3) / 4 * 4;
+    QByteArray header(PixelOffset, '\0');
+    header[0] = 'B';
+    header[1] = 'M';
+    PutLe(header, 2, static_cast<quint32>(PixelOffset + stride * height), 4);
+    PutLe(header, 10, PixelOffset, 4);
+    PutLe(header, 14, 40, 4);
+    PutLe(header, 18, static_cast<quint32>(width), 4);
+    PutLe(header, 22, static_cast<quint32>(height), 4);
+    PutLe(header, 26, 1, 2);
+    PutLe(header, 28, 24, 2);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(header) != PixelOffset ||
+        !file.resize(PixelOffset + stride * height))
+        return false;
+    for (const PaintedRow& painted : rows) {
+        QByteArray line(static_cast<int>(stride), '\0');
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = x < width / 2 ? painted.left : painted.right;
+            line[3 * x] = static_cast<char>(qBlue(colour));
+            line[3 * x + 1] = static_cast<char>(qGreen(colour));
+            line[3 * x + 2] = static_cast<char>(qRed(colour));
+        }
+        if (!file.seek(PixelOffset + stride * (height - 1 - painted.row)) ||
+            file.write(line) != line.size())
+            return false;
+    }
+    return true;
+}
+
+// The source row (or column) a nearest-neighbour stretch of `count` onto `target` takes for
+// target index `index`: the one under the target pixel's centre.
+int SampledAt(int index, int target, int count) {
+    return static_cast<int>((2 * qint64{index} + 1) * count / (2 * target));
+}
+
 } // namespace
 
 class TestDialogs : public QObject {
@@ -133,6 +187,7 @@ private Q_SLOTS:
     void focusStartsOnOkAndFollowsTabOrder();
 
     void loadsExistingRecord();
+    void previewOfHugeBitmapIsSampled();
     void loadsNewRecord();
     void recordWithEmptyMethodNameLoadsAsNew();
     void writesEveryFieldBackInOrder();
@@ -494,6 +549,39 @@ void TestDialogs::loadsExistingRecord() {
         QCOMPARE(d.REditUnitPrice->text(), QStringLiteral("12.345"));
         QCOMPARE(d.EditNotice->text(), Utf8("透水性"));
     });
+}
+
+// An A4 scan at 600 dpi (4960 x 7016, 24-bit, 104 MB) is past what a picture may take in memory;
+// its preview is sampled at the preview's size, reading only the rows it shows.
+void TestDialogs::previewOfHugeBitmapIsSampled() {
+    constexpr int Width = 4960, Height = 7016;
+    const QSize preview(151, 151);
+    const std::vector<int> shown = {0, 75, 150}; // preview rows given real pixels
+    const std::vector<std::pair<QRgb, QRgb>> colours = {{qRgb(255, 0, 0), qRgb(0, 0, 255)},
+                                                        {qRgb(0, 200, 0), qRgb(250, 250, 0)},
+                                                        {qRgb(10, 20, 30), qRgb(200, 100, 50)}};
+    std::vector<PaintedRow> rows;
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        rows.push_back(
+            {SampledAt(shown[k], preview.height(), Height), colours[k].first, colours[k].second});
+    QVERIFY(
+        WriteSparseBitmap(QString::fromStdString(TexturePath("scan.bmp")), Width, Height, rows));
+
+    TTextureInfo info = ExistingRecord();
+    info.TextureFile = TexturePath("scan.bmp");
+    Run(info, [&](TDlgEditMaterial& d) {
+        QCOMPARE(d.Image->size(), preview);
+        const QImage& picture = d.Image->Picture();
+        QCOMPARE(picture.size(), preview);
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            QCOMPARE(picture.pixel(0, shown[k]), colours[k].first);
+            QCOMPARE(picture.pixel(74, shown[k]), colours[k].first);  // column 2447
+            QCOMPARE(picture.pixel(75, shown[k]), colours[k].second); // column 2480
+            QCOMPARE(picture.pixel(150, shown[k]), colours[k].second);
+        }
+        QCOMPARE(picture.pixel(10, 1), qRgb(0, 0, 0)); // a row of the file left as zeros
+    });
+    QVERIFY(FUi->Messages().empty());
 }
 
 void TestDialogs::loadsNewRecord() {
@@ -1404,6 +1492,15 @@ void TestDialogs::loadTexturePicture() {
     picture = LoadTexturePicture(FTextures.path().toStdString(), &exists);
     QVERIFY(!picture.has_value());
     QVERIFY(!exists);
+
+    // A picture of another format larger than the preview is read scaled down to it.
+    QImage wide(300, 40, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    QVERIFY(wide.save(QString::fromStdString(TexturePath("wide.png")), "PNG"));
+    picture = LoadTexturePicture(TexturePath("wide.png"), &exists, QSize(151, 151));
+    QVERIFY(picture.has_value());
+    QCOMPARE(picture->size(), QSize(151, 40));
+    QCOMPARE(picture->pixelColor(150, 39), QColor(Qt::blue));
 }
 
 // ---------------------------------------------------------------------------

@@ -38,17 +38,21 @@ AnsiString Ansi(const QString& path) {
     return FromNativePath(path.toStdString()).value();
 }
 
-// The stretch written out independently of the code under test.
-QImage ReferenceThumbnail(const QImage& picture) {
+// The stretch onto `size` written out independently of the code under test.
+QImage ReferenceSample(const QImage& picture, QSize size) {
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
-    QImage expected(60, 30, QImage::Format_RGB32);
-    for (int j = 0; j < 30; ++j)
-        for (int i = 0; i < 60; ++i) {
-            const qint64 x = (2 * i + 1) * qint64{source.width()} / 120;
-            const qint64 y = (2 * j + 1) * qint64{source.height()} / 60;
+    QImage expected(size, QImage::Format_RGB32);
+    for (int j = 0; j < size.height(); ++j)
+        for (int i = 0; i < size.width(); ++i) {
+            const qint64 x = (2 * i + 1) * qint64{source.width()} / (2 * size.width());
+            const qint64 y = (2 * j + 1) * qint64{source.height()} / (2 * size.height());
             expected.setPixel(i, j, source.pixel(static_cast<int>(x), static_cast<int>(y)));
         }
     return expected;
+}
+
+QImage ReferenceThumbnail(const QImage& picture) {
+    return ReferenceSample(picture, QSize(60, 30));
 }
 
 // Empty when the images agree; otherwise the first difference, for the failure message.
@@ -235,6 +239,8 @@ private Q_SLOTS:
     void damagedHeadersNeverCrash();
     void wideMasksKeepTheirTopBits();
     void veryWideRowsAreReadPixelByPixel();
+    void sampledAtTheSizeAsked_data();
+    void sampledAtTheSizeAsked();
     void veryWidePictureFromTheFullDecode();
     void nameFoundIgnoringCase_data();
     void nameFoundIgnoringCase();
@@ -591,6 +597,40 @@ void TestThumbnail::veryWideRowsAreReadPixelByPixel() {
     QCOMPARE(status, TextureStatus::Loaded);
     QCOMPARE(FastOutcome(path), BmpThumbnailOutcome::Made);
     QCOMPARE(FirstDifference(thumbnail, ReferenceThumbnail(FullDecode(bytes))), QString());
+}
+
+void TestThumbnail::sampledAtTheSizeAsked_data() {
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<bool>("atMost");
+    QTest::addColumn<QSize>("expected"); // invalid: not handled
+    QTest::newRow("stretched up") << QSize(151, 151) << false << QSize(151, 151);
+    QTest::newRow("at most: the picture as it is") << QSize(151, 151) << true << QSize(97, 45);
+    QTest::newRow("at most: narrower, full height") << QSize(40, 100) << true << QSize(40, 45);
+    QTest::newRow("at most: both sides smaller") << QSize(33, 7) << true << QSize(33, 7);
+    QTest::newRow("empty target") << QSize(0, 10) << true << QSize();
+    QTest::newRow("target too large") << QSize(MaxSampledSide + 1, 10) << false << QSize();
+}
+
+void TestThumbnail::sampledAtTheSizeAsked() {
+    QFETCH(QSize, target);
+    QFETCH(bool, atMost);
+    QFETCH(QSize, expected);
+    const QByteArray bytes = PatternBmp(Direct(40, 24, 97, 45));
+    const QString path = WriteFile(QStringLiteral("sampled.bmp"), bytes);
+
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const BmpThumbnailResult result =
+        ReadBmpSampled(fd, target, atMost ? SampledSize::AtMost : SampledSize::Exactly);
+    ::close(fd);
+
+    if (!expected.isValid()) {
+        QCOMPARE(result.outcome, BmpThumbnailOutcome::NotHandled);
+        return;
+    }
+    QCOMPARE(result.outcome, BmpThumbnailOutcome::Made);
+    QCOMPARE(FirstDifference(result.thumbnail, ReferenceSample(FullDecode(bytes), expected)),
+             QString());
 }
 
 void TestThumbnail::nameFoundIgnoringCase_data() {
