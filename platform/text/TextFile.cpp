@@ -164,9 +164,9 @@ struct TextLineReader::Impl {
 
     // Where the bytes after the last line break in [begin, end) start; `begin` without one.
     static char* AfterLastLineBreak(char* begin, char* end) {
-        const void* lf =
-            begin == end ? nullptr : ::memrchr(begin, '\n', static_cast<std::size_t>(end - begin));
-        return lf ? static_cast<char*>(const_cast<void*>(lf)) + 1 : begin;
+        const std::size_t lf =
+            std::string_view(begin, static_cast<std::size_t>(end - begin)).rfind('\n');
+        return lf == std::string_view::npos ? begin : begin + lf + 1;
     }
 
     bool NextLine(std::string_view& line) {

@@ -1,0 +1,98 @@
+// The file system on Linux and other POSIX systems: names reach it as UTF-8.
+#include "FileCopy.h"
+#include "FileNames.h"
+#include "FileSystem.h"
+
+#include <dirent.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char NativePathDelimiters[] = "/";
+
+namespace {
+
+// stat() (or lstat() when `followLinks` is false) of a code page 932 path; false when it
+// cannot be converted or does not exist.
+bool StatPath(const AnsiString& path, struct stat& info, bool followLinks = true) {
+    const std::optional<std::string> native = NativePath(path);
+    if (!native || native->empty())
+        return false;
+    return (followLinks ? ::stat(native->c_str(), &info) : ::lstat(native->c_str(), &info)) == 0;
+}
+
+bool StatFolder(const AnsiString& path, struct stat& info) {
+    return StatPath(path.empty() ? AnsiString(".") : path, info) && S_ISDIR(info.st_mode);
+}
+
+bool SameIdentity(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+} // namespace
+
+bool FileExists(const AnsiString& path) {
+    struct stat info {};
+    return StatPath(path, info) && S_ISREG(info.st_mode);
+}
+
+bool DeleteFile(const AnsiString& path) {
+    const std::optional<std::string> native = NativePath(path);
+    return native && !native->empty() && ::unlink(native->c_str()) == 0;
+}
+
+bool NameTaken(const AnsiString& path) {
+    struct stat info {};
+    return StatPath(path, info, false);
+}
+
+bool FolderExists(const AnsiString& path) {
+    struct stat info {};
+    return StatFolder(path, info);
+}
+
+bool SameFolder(const AnsiString& a, const AnsiString& b) {
+    struct stat first {
+    }, second{};
+    return StatFolder(a, first) && StatFolder(b, second) && SameIdentity(first, second);
+}
+
+bool SameFile(const AnsiString& a, const AnsiString& b) {
+    struct stat one {
+    }, other{};
+    return StatPath(a, one) && StatPath(b, other) && SameIdentity(one, other);
+}
+
+std::vector<AnsiString> FolderEntryNames(const AnsiString& folder) {
+    std::vector<AnsiString> names;
+    const std::optional<std::string> native = NativePath(folder);
+    DIR* dir = native ? ::opendir(native->c_str()) : nullptr;
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (std::optional<AnsiString> converted = FromNativePath(std::string(name)))
+            names.push_back(std::move(*converted));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+AnsiString ExecutablePath() {
+    std::string target(4096, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", target.data(), target.size());
+        if (length < 0)
+            return AnsiString();
+        if (static_cast<std::size_t>(length) < target.size()) {
+            target.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        target.resize(target.size() * 2);
+    }
+    return FromNativePath(target).value_or(AnsiString());
+}
