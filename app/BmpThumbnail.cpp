@@ -1,16 +1,11 @@
 #include "BmpThumbnail.h"
 
 #include "ParallelReads.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
+#include "platform/text/FileReads.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -349,8 +344,7 @@ public:
         for (std::size_t k = first; k < spans_.size(); ++k) {
             const Span& span = spans_[k];
             const auto size = static_cast<std::size_t>(span.end - span.begin);
-            ::posix_fadvise(fd_, static_cast<off_t>(span.begin), static_cast<off_t>(size),
-                            POSIX_FADV_WILLNEED);
+            AdviseWillRead(fd_, span.begin, size);
             left.push_back({into.Of(k), size, span.begin});
         }
         if (reads == ThumbnailReads::Overlapped)
@@ -364,12 +358,7 @@ public:
 private:
     bool ReadCached(const Span& span, unsigned char* buffer) const {
         const auto size = static_cast<std::size_t>(span.end - span.begin);
-        iovec part{buffer, size};
-        ssize_t got = -1;
-        do
-            got = ::preadv2(fd_, &part, 1, static_cast<off_t>(span.begin), RWF_NOWAIT);
-        while (got < 0 && errno == EINTR);
-        return got == static_cast<ssize_t>(size);
+        return ReadAtIfCached(fd_, buffer, size, span.begin);
     }
 
     int fd_;
@@ -441,10 +430,10 @@ std::int64_t SampledSourceIndex(int target, int targetCount, std::int64_t source
 }
 
 BmpThumbnailResult ReadBmpThumbnail(int fd, ThumbnailReads reads) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    const std::optional<std::uint64_t> size = RegularFileSize(fd);
+    if (!size)
         return {};
-    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t fileSize = *size;
     std::vector<unsigned char> head(std::min<std::uint64_t>(fileSize, MaxHeaderBytes));
     if (!ReadExactlyAt(fd, head.data(), head.size(), 0))
         return {};

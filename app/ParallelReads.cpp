@@ -1,8 +1,7 @@
 #include "ParallelReads.h"
 
-#include <unistd.h>
+#include "platform/text/FileReads.h"
 
-#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -87,9 +86,7 @@ private:
 bool ReadExactlyAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
     auto* out = static_cast<unsigned char*>(buffer);
     while (size > 0) {
-        const ssize_t got = ::pread(fd, out, size, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const std::ptrdiff_t got = ReadAt(fd, out, size, offset);
         if (got <= 0)
             return false;
         out += got;

@@ -2,13 +2,11 @@
 
 #include "BmpThumbnail.h"
 #include "platform/text/FileNames.h"
+#include "platform/text/FileReads.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <QPoint>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -53,10 +51,7 @@ void DrawLine(QImage& image, QPoint from, QPoint to, QRgb color) {
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
+    ~FileDescriptor() { CloseFileForReads(fd_); }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
@@ -80,7 +75,7 @@ bool FitsAllocationLimit(QSize size, QImage::Format format) {
 // out black: a short file always gives the same thumbnail.
 QImage DecodePicture(int fd) {
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    if (!RewindFile(fd) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return QImage();
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
@@ -146,10 +141,9 @@ QImage ThumbnailPlaceholder() {
 
 QImage MakeThumbnail(const AnsiString& TextureFile, TextureStatus* status, ThumbnailReads reads) {
     const AnsiString path = ResolveFileIgnoringCase(TextureFile);
-    const std::optional<std::string> native = FileExists(path) ? NativePath(path) : std::nullopt;
-    if (!native)
+    if (!FileExists(path))
         return Report(ThumbnailPlaceholder(), TextureStatus::Missing, status);
-    const FileDescriptor file(::open(native->c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor file(OpenFileForReads(path));
     if (file.get() < 0)
         return Report(ThumbnailPlaceholder(), TextureStatus::Unreadable, status);
 
