@@ -5,6 +5,7 @@
 #include "app/Thumbnail.h"
 #include "data/TextureDataTable.h"
 #include "platform/text/FileNames.h"
+#include "platform/text/FileReads.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,9 +15,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <climits>
 
@@ -82,11 +80,11 @@ QImage FullDecode(const QByteArray& bytes) {
 }
 
 BmpThumbnailOutcome FastOutcome(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenFileForReads(Ansi(path));
     if (fd < 0)
         return BmpThumbnailOutcome::NotHandled;
     const BmpThumbnailOutcome outcome = ReadBmpThumbnail(fd).outcome;
-    ::close(fd);
+    CloseFileForReads(fd);
     return outcome;
 }
 
