@@ -1,15 +1,13 @@
 #include "FileCopy.h"
 
 #include "FileNames.h"
+#include "FileReads.h"
 #include "TextFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -19,41 +17,30 @@ constexpr std::size_t BlockSize = 1 << 16;
 // A file opened for reading, closed when it goes out of scope.
 class InputFile {
 public:
-    explicit InputFile(const AnsiString& path) {
-        if (const std::optional<std::string> native = NativePath(path); native && !native->empty())
-            fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    }
-    ~InputFile() {
-        if (fd >= 0)
-            ::close(fd);
-    }
+    explicit InputFile(const AnsiString& path) { fd = OpenFileForReads(path); }
+    ~InputFile() { CloseFileForReads(fd); }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
     bool IsOpen() const { return fd >= 0; }
-    bool IsRegularFile(struct stat& info) const {
-        return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    // The size of a regular file; nullopt for anything else.
+    std::optional<std::uint64_t> RegularSize() const {
+        return fd >= 0 ? RegularFileSize(fd) : std::nullopt;
     }
     // Reads up to `size` bytes; 0 at the end, -1 on an error.
-    ssize_t Read(char* buffer, std::size_t size) {
-        ssize_t n;
-        do
-            n = ::read(fd, buffer, size);
-        while (n < 0 && errno == EINTR);
-        return n;
-    }
+    std::ptrdiff_t Read(char* buffer, std::size_t size) { return ReadNext(fd, buffer, size); }
     // Fills `buffer` as far as the file goes; the count, or -1 on an error.
-    ssize_t ReadFull(char* buffer, std::size_t size) {
+    std::ptrdiff_t ReadFull(char* buffer, std::size_t size) {
         std::size_t done = 0;
         while (done < size) {
-            const ssize_t n = Read(buffer + done, size - done);
+            const std::ptrdiff_t n = Read(buffer + done, size - done);
             if (n < 0)
                 return -1;
             if (n == 0)
                 break;
             done += static_cast<std::size_t>(n);
         }
-        return static_cast<ssize_t>(done);
+        return static_cast<std::ptrdiff_t>(done);
     }
 
 private:
@@ -64,15 +51,13 @@ private:
 
 bool SameFileBytes(const AnsiString& a, const AnsiString& b) {
     InputFile first(a), second(b);
-    struct stat firstInfo {
-    }, secondInfo{};
-    if (!first.IsRegularFile(firstInfo) || !second.IsRegularFile(secondInfo) ||
-        firstInfo.st_size != secondInfo.st_size)
+    const std::optional<std::uint64_t> firstSize = first.RegularSize();
+    if (!firstSize || firstSize != second.RegularSize())
         return false;
     std::vector<char> one(BlockSize), other(BlockSize);
     for (;;) {
-        const ssize_t n = first.ReadFull(one.data(), BlockSize);
-        const ssize_t m = second.ReadFull(other.data(), BlockSize);
+        const std::ptrdiff_t n = first.ReadFull(one.data(), BlockSize);
+        const std::ptrdiff_t m = second.ReadFull(other.data(), BlockSize);
         if (n < 0 || n != m || !std::equal(one.begin(), one.begin() + n, other.begin()))
             return false;
         if (n == 0)
@@ -82,15 +67,14 @@ bool SameFileBytes(const AnsiString& a, const AnsiString& b) {
 
 bool CopyToNewFile(const AnsiString& source, const AnsiString& target) {
     InputFile input(source);
-    struct stat info {};
-    if (!input.IsRegularFile(info) || NameTaken(target))
+    if (!input.RegularSize() || NameTaken(target))
         return false;
     AtomicTextWriter output;
     if (!output.Open(target))
         return false;
     std::vector<char> block(BlockSize);
     for (;;) {
-        const ssize_t n = input.Read(block.data(), block.size());
+        const std::ptrdiff_t n = input.Read(block.data(), block.size());
         if (n < 0)
             return false;
         if (n == 0)

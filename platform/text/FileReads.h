@@ -1,8 +1,9 @@
 #pragma once
-// Positioned reads of an open file, for the thumbnail reader: several threads read one file at
-// once without moving its position. The file is a C run-time descriptor on every platform, so
-// that Qt can open it too; each platform implements this header in a file of its own
-// (FileReadsPosix.cpp with pread, FileReadsWin32.cpp with ReadFile at an offset).
+// Reads of an open file: in order, for the text and whole-file readers, and positioned, for the
+// thumbnail reader, whose threads read one file at once without moving its position. The file is
+// a C run-time descriptor on every platform, so that Qt can open it too; each platform implements
+// this header in a file of its own (FileReadsPosix.cpp with read and pread, FileReadsWin32.cpp
+// with the run-time's read and ReadFile at an offset).
 #include "AnsiString.h"
 
 #include <cstddef>
@@ -10,10 +11,13 @@
 #include <optional>
 
 // A descriptor of the file at `path` opened for reading, or -1 (a name code page 932 cannot
-// hold included).
+// hold included). Opening a pipe or device never blocks.
 int OpenFileForReads(const AnsiString& path);
 void CloseFileForReads(int fd);
 
+// Up to `size` bytes from the descriptor's position on: the count, 0 at the end of the file, -1
+// on an error. Interrupted reads are retried.
+std::ptrdiff_t ReadNext(int fd, void* buffer, std::size_t size);
 // Up to `size` bytes at `offset`: the count, 0 at the end of the file, -1 on an error.
 // Interrupted reads are retried.
 std::ptrdiff_t ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset);

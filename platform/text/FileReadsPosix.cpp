@@ -15,7 +15,7 @@ int OpenFileForReads(const AnsiString& path) {
         return -1;
     int fd = -1;
     do
-        fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -23,6 +23,14 @@ int OpenFileForReads(const AnsiString& path) {
 void CloseFileForReads(int fd) {
     if (fd >= 0)
         ::close(fd);
+}
+
+std::ptrdiff_t ReadNext(int fd, void* buffer, std::size_t size) {
+    ssize_t got = -1;
+    do
+        got = ::read(fd, buffer, size);
+    while (got < 0 && errno == EINTR);
+    return got;
 }
 
 std::ptrdiff_t ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {

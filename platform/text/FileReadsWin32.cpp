@@ -33,6 +33,10 @@ void CloseFileForReads(int fd) {
         _close(fd);
 }
 
+std::ptrdiff_t ReadNext(int fd, void* buffer, std::size_t size) {
+    return _read(fd, buffer, static_cast<unsigned>(std::min(size, MaxReadSize)));
+}
+
 std::ptrdiff_t ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
     const HANDLE handle = HandleOf(fd);
     if (handle == INVALID_HANDLE_VALUE)

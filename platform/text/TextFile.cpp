@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include "FileNames.h"
+#include "FileReads.h"
 #include "StorageBlocks.h"
 
 #include <algorithm>
@@ -121,23 +122,18 @@ struct TextLineReader::Impl {
     void ReadMore() {
         MakeRoom();
         const std::size_t wanted = std::min(capacity - filled, ReadBlockSize);
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer + filled, wanted);
-            if (n > 0) {
-                const auto got = static_cast<std::size_t>(n);
-                if (const void* mark = std::memchr(buffer + filled, EndOfFileMark, got)) {
-                    filled = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer);
-                    atEnd = true;
-                } else {
-                    filled += got;
-                }
-                return;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
+        const std::ptrdiff_t n = ReadNext(fd, buffer + filled, wanted);
+        if (n <= 0) {
             failed = n < 0;
             atEnd = true;
             return;
+        }
+        const auto got = static_cast<std::size_t>(n);
+        if (const void* mark = std::memchr(buffer + filled, EndOfFileMark, got)) {
+            filled = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer);
+            atEnd = true;
+        } else {
+            filled += got;
         }
     }
 
@@ -208,15 +204,11 @@ bool TextLineReader::Open(const AnsiString& path) {
     d->buffer = nullptr;
     d->capacity = d->pos = d->filled = d->fileSize = 0;
     d->atEnd = d->failed = false;
-    const std::optional<std::string> native = NativePath(path);
-    if (!native || native->empty())
+    d->fd = OpenFileForReads(path);
+    if (d->fd < 0)
         return false;
-    // Non-blocking, so that a pipe given as a file cannot hang the reader.
-    d->fd = OpenNoInterrupt(native->c_str(), O_RDONLY | O_NONBLOCK);
-    struct stat status {};
-    if (d->fd >= 0 && ::fstat(d->fd, &status) == 0 && S_ISREG(status.st_mode))
-        d->fileSize = static_cast<std::size_t>(status.st_size);
-    return d->fd >= 0;
+    d->fileSize = static_cast<std::size_t>(RegularFileSize(d->fd).value_or(0));
+    return true;
 }
 
 bool TextLineReader::ReadLine(AnsiString& line) {
@@ -259,7 +251,8 @@ bool TextLineReader::Failed() const {
 }
 
 void TextLineReader::Close() {
-    CloseFd(d->fd);
+    CloseFileForReads(d->fd);
+    d->fd = -1;
 }
 
 // ---------------------------------------------------------------- writing

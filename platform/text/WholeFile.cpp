@@ -1,6 +1,7 @@
 #include "WholeFile.h"
 
 #include "FileNames.h"
+#include "FileReads.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -58,18 +59,15 @@ mode_t TargetMode(const std::string& target) {
 } // namespace
 
 std::optional<std::string> ReadWholeFile(const AnsiString& path) {
-    const std::optional<std::string> native = FileExists(path) ? NativePath(path) : std::nullopt;
-    if (!native)
+    if (!FileExists(path))
         return std::nullopt;
-    const Descriptor file(::open(native->c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor file(OpenFileForReads(path));
     if (file.get() < 0)
         return std::nullopt;
     std::string bytes;
     char block[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(file.get(), block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const std::ptrdiff_t n = ReadNext(file.get(), block, sizeof block);
         if (n < 0)
             return std::nullopt;
         if (n == 0)
