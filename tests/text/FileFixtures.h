@@ -68,7 +68,5 @@ inline bool AgeFile(const QString& path, int seconds) {
                             QFileDevice::FileModificationTime);
 }
 
-// Permission tests mean nothing to root, who may write anywhere.
-inline bool RunningAsRoot() {
-    return ::geteuid() == 0;
-}
+// Permission tests mean nothing to root, who may write anywhere (tests/support/FileFixtures*.cpp).
+bool RunningAsRoot();
