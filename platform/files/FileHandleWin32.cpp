@@ -1,4 +1,5 @@
 // The file holder on Windows: the handle is a HANDLE, names go as UTF-16 from code page 932.
+// ReadFull, built on Read alone, is the same on every platform and is not defined here.
 #include "platform/files/FileHandle.h"
 
 #include "platform/text/WideText.h"
@@ -64,19 +65,6 @@ std::ptrdiff_t FileHandle::Read(char* buffer, std::size_t size) {
     if (!ReadFile(AsHandle(handle_), buffer, wanted, &got, nullptr))
         return GetLastError() == ERROR_HANDLE_EOF || GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
     return static_cast<std::ptrdiff_t>(got);
-}
-
-std::ptrdiff_t FileHandle::ReadFull(char* buffer, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const std::ptrdiff_t n = Read(buffer + done, size - done);
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(done);
 }
 
 std::optional<FileFacts> FileHandle::Facts() const {
