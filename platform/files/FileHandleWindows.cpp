@@ -1,6 +1,7 @@
 // The file holder on Windows: the handle is a HANDLE, names go as UTF-16 from code page 932.
-// ReadFull, built on Read alone, is the same on every platform and is not defined here.
-#include "platform/files/FileHandle.h"
+// ReadFull, built on Read alone, is the same on every platform: it belongs in a shared file, not
+// here.
+#include "FileHandle.h"
 
 #include "platform/text/WideText.h"
 

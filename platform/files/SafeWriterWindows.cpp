@@ -3,7 +3,9 @@
 // target's name: ReplaceFileW for an existing target, so that it keeps its attributes and
 // security, else MoveFileExW with MOVEFILE_WRITE_THROUGH. Never-replace writes move without
 // replacing, which fails when any file has the name. Names go as UTF-16 from code page 932.
-#include "platform/files/SafeWriter.h"
+#include "SafeWriter.h"
+
+#include "SafeWriterParts.h"
 
 #include "platform/text/FileCopy.h"
 #include "platform/text/FileNames.h"
@@ -14,8 +16,8 @@
 
 #include <aclapi.h>
 
+#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +26,9 @@
 namespace {
 
 constexpr std::size_t FlushSize = 1 << 16;
-constexpr std::uint64_t StaleAfter = 10ull * 60 * 10'000'000; // ten minutes in FILETIME steps
+// StaleTemporaryAge in FILETIME steps of 100 ns.
+constexpr std::uint64_t StaleAfter =
+    std::chrono::duration_cast<std::chrono::nanoseconds>(StaleTemporaryAge).count() / 100;
 
 std::uint64_t Steps(const FILETIME& time) {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
@@ -47,15 +51,13 @@ std::wstring WideNameOf(const std::wstring& path) {
     return at == std::wstring::npos ? path : path.substr(at + 1);
 }
 
-// "." NAME ".sorvane-" 16 hex digits ".tmp" (IsSorvaneTemporaryName).
+// A temporary beside `target`, named as SorvaneTemporaryName names it; empty when code page 932
+// cannot hold the target's name.
 std::wstring TemporaryFor(const std::wstring& target) {
-    static std::uint64_t counter = 0;
-    const std::uint64_t unique = (Now() * 6364136223846793005ull) ^
-                                 (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^
-                                 ++counter;
-    wchar_t hex[17];
-    std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(unique));
-    return WideFolderOf(target) + L"." + WideNameOf(target) + L".sorvane-" + hex + L".tmp";
+    const std::optional<AnsiString> name = WideToCp932(WideNameOf(target));
+    const std::optional<std::wstring> temporary =
+        name ? Cp932ToWide(SorvaneTemporaryName(*name)) : std::nullopt;
+    return temporary ? WideFolderOf(target) + *temporary : std::wstring();
 }
 
 // The file a symbolic link leads to, or `path` itself.
@@ -185,6 +187,8 @@ struct SafeWriter::Impl {
     bool CreateTemporary() {
         for (int attempt = 0; attempt < 16; ++attempt) {
             temporary = TemporaryFor(target);
+            if (temporary.empty())
+                return Fail(WriteError::InvalidName);
             file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
             if (file != INVALID_HANDLE_VALUE)
@@ -264,10 +268,6 @@ bool SafeWriter::Write(std::string_view bytes) {
         return d->Fail(WriteError::WriteFailed);
     }
     return true;
-}
-
-bool SafeWriter::WriteLine(std::string_view line) {
-    return Write(line) && Write("\r\n");
 }
 
 bool SafeWriter::Commit() {
