@@ -261,13 +261,9 @@ void TDlgEditMaterial::LoadExisting(const TTextureInfo& Info) {
     EditMethodName->SetAnsiValue(Info.MethodName);
     OpenDialog.InitialDir = ExtractFileDir(Info.TextureFile);
     OpenDialog.FileName = Info.TextureFile;
-    if (!LoadPreview(Info.TextureFile)) {
-        // Told once the dialog is on the screen, so that the user sees which
-        // form the message belongs to.
-        const AnsiString path = Info.TextureFile;
-        QMetaObject::invokeMethod(
-            this, [this, path] { ReportUnreadableTexture(path); }, Qt::QueuedConnection);
-    }
+    // The result arrives queued, once the dialog is on the screen, so that the user sees which
+    // form a message about an unreadable texture belongs to.
+    ReadPreview(Info.TextureFile, PreviewUse::Shown);
     {
         const QSignalBlocker noChangeEvent(ComboBoxMappingStyle);
         ComboBoxMappingStyle->setCurrentIndex(Info.ByCount ? 1 : 0);
@@ -289,13 +285,42 @@ void TDlgEditMaterial::LoadNew(const TTextureInfo& Info) {
     REditRealSize->setdbValue(Info.RealSize);
 }
 
-bool TDlgEditMaterial::LoadPreview(const AnsiString& path) {
-    bool exists = false;
-    if (const std::optional<QImage> picture = LoadTexturePicture(path, &exists, Image->size())) {
-        Image->SetPicture(*picture);
-        return true;
+void TDlgEditMaterial::ReadPreview(const AnsiString& path, PreviewUse use) {
+    if (!FPreviewReader) {
+        FPreviewReader = new TThumbnailWorkers(
+            this, PreviewMaker ? PreviewMaker : TexturePreviewMaker(Image->size()));
+        connect(FPreviewReader, &TThumbnailWorkers::Made, this, &TDlgEditMaterial::PreviewRead,
+                Qt::QueuedConnection);
     }
-    return !exists;
+    FPreviewFile = path;
+    FPreviewUse = use;
+    FPreviewPending = true;
+    FPreviewGeneration = FPreviewReader->Start({path});
+}
+
+void TDlgEditMaterial::DropPreviewRead() {
+    if (FPreviewReader)
+        FPreviewGeneration = FPreviewReader->Cancel();
+    FPreviewPending = false;
+}
+
+void TDlgEditMaterial::PreviewRead(quint64 generation, int, const QImage& picture, int status) {
+    if (!FPreviewPending || generation != FPreviewGeneration)
+        return; // a picture that is no longer the one chosen
+    FPreviewPending = false;
+    if (static_cast<TextureStatus>(status) == TextureStatus::Loaded) {
+        Image->SetPicture(picture);
+        return;
+    }
+    if (FPreviewUse == PreviewUse::Picked) { // refused: the record and preview are as before
+        OpenDialog.FileName = FPickedOver.File;
+        PendingPicture = FPickedOver.Pending;
+        Image->SetPicture(FPickedOver.Picture);
+    }
+    // A picked file that went missing since it was picked cannot be read either.
+    if (static_cast<TextureStatus>(status) == TextureStatus::Unreadable ||
+        FPreviewUse == PreviewUse::Picked)
+        ReportUnreadableTexture(FPreviewFile);
 }
 
 void TDlgEditMaterial::ReportUnreadableTexture(const AnsiString& path) {
@@ -350,6 +375,7 @@ void TDlgEditMaterial::done(int result) {
     TCloseAction Action = caHide;
     FormClose(this, Action);
     FCloseAction = Action;
+    DropPreviewRead(); // a preview that arrives after the close goes nowhere
     QDialog::done(result);
 }
 
@@ -412,14 +438,12 @@ void TDlgEditMaterial::PickTexture(const AnsiString& chosen) {
                    AnsiText("入力エラー"), MB_OK | MB_ICONERROR);
         return;
     }
-    const std::optional<QImage> picture = LoadTexturePicture(found, nullptr, Image->size());
-    if (!picture) {
-        ReportUnreadableTexture(found);
-        return;
-    }
+    // Named at once; given up again (PreviewRead) when its picture turns out unreadable.
+    if (!(FPreviewPending && FPreviewUse == PreviewUse::Picked)) // else keep what came before it
+        FPickedOver = {OpenDialog.FileName, Image->Picture(), PendingPicture};
     OpenDialog.FileName = found;
     PendingPicture.reset();
-    Image->SetPicture(*picture);
+    ReadPreview(found, PreviewUse::Picked);
 }
 
 void TDlgEditMaterial::PickConvertedPicture(const AnsiString& picture) {
@@ -432,6 +456,7 @@ void TDlgEditMaterial::PickConvertedPicture(const AnsiString& picture) {
         ReportUnreadableTexture(picture);
         return;
     }
+    DropPreviewRead();
     OpenDialog.FileName = *bitmap;
     PendingPicture.emplace(picture, *bitmap);
     Image->SetPicture(preview);

@@ -56,3 +56,14 @@ std::optional<QImage> LoadTexturePicture(const AnsiString& path, bool* exists, Q
         return std::nullopt;
     return picture;
 }
+
+TPictureMaker TexturePreviewMaker(QSize bound) {
+    return [bound](const AnsiString& file, TextureStatus* status) {
+        bool exists = false;
+        std::optional<QImage> picture = LoadTexturePicture(file, &exists, bound);
+        *status = picture  ? TextureStatus::Loaded
+                  : exists ? TextureStatus::Unreadable
+                           : TextureStatus::Missing;
+        return picture ? std::move(*picture) : QImage();
+    };
+}

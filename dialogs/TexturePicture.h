@@ -2,6 +2,7 @@
 // Texture bitmaps as pictures: loading one for a preview, and the message that
 // names the textures which exist but could not be read.
 #include "platform/text/AnsiString.h"
+#include "thumbnails/ThumbnailWorkers.h"
 
 #include <QImage>
 #include <QSize>
@@ -30,3 +31,7 @@ inline constexpr int LargestPreviewSide = 1024;
 // picture; `exists` (optional) tells which.
 std::optional<QImage> LoadTexturePicture(const AnsiString& path, bool* exists = nullptr,
                                          QSize bound = {LargestPreviewSide, LargestPreviewSide});
+
+// LoadTexturePicture as the preview workers call it: a preview of `bound`, the status Missing,
+// Unreadable or Loaded.
+TPictureMaker TexturePreviewMaker(QSize bound);

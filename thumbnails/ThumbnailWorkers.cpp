@@ -35,8 +35,10 @@ struct TThumbnailWorkers::Shared {
     std::deque<Job> queue;
     quint64 generation = 0;
     TThumbnailWorkers* owner = nullptr; // null once the owner is gone: results go nowhere
+    TPictureMaker make;                 // set before any worker starts, never changed
     bool stopping = false;
     int running = 0;
+    int busy = 0; // workers making a picture (one may wait long on a slow file)
 
     void Work() {
         std::unique_lock lock(mutex);
@@ -46,10 +48,12 @@ struct TThumbnailWorkers::Shared {
                 break;
             const Job job = std::move(queue.front());
             queue.pop_front();
+            ++busy;
             lock.unlock();
             TextureStatus status = TextureStatus::Loaded;
-            const QImage thumbnail = MakeThumbnail(job.file, &status);
+            const QImage thumbnail = make(job.file, &status);
             lock.lock();
+            --busy;
             // Emitted under the lock, so that the owner cannot go away meanwhile; the connection
             // is queued, so nothing runs here but the posting.
             if (owner && job.generation == generation)
@@ -60,9 +64,10 @@ struct TThumbnailWorkers::Shared {
         stopped.notify_all();
     }
 
-    // Starts workers for the queue, up to a few; true when at least one runs.
+    // Starts workers for the queue, up to a few, besides those busy with a file (so that one
+    // waiting on a slow file holds up nothing queued after it); true when at least one runs.
     bool StartWorkersLocked(const std::shared_ptr<Shared>& self) {
-        const int wanted = std::min(WorkerCount(), static_cast<int>(queue.size()));
+        const int wanted = std::min(WorkerCount(), busy + static_cast<int>(queue.size()));
         // Each worker holds the shared state as long as it runs.
         while (running < wanted && StartDetachedThread([self] { self->Work(); }))
             ++running;
@@ -77,7 +82,7 @@ struct TThumbnailWorkers::Shared {
             queue.pop_front();
             lock.unlock();
             TextureStatus status = TextureStatus::Loaded;
-            const QImage thumbnail = MakeThumbnail(job.file, &status);
+            const QImage thumbnail = make(job.file, &status);
             lock.lock();
             if (owner && job.generation == generation)
                 Q_EMIT owner->Made(job.generation, job.fileIndex, thumbnail,
@@ -86,9 +91,12 @@ struct TThumbnailWorkers::Shared {
     }
 };
 
-TThumbnailWorkers::TThumbnailWorkers(QObject* parent)
+TThumbnailWorkers::TThumbnailWorkers(QObject* parent, TPictureMaker make)
     : QObject(parent), shared(std::make_shared<Shared>()) {
     shared->owner = this;
+    shared->make = make ? std::move(make) : [](const AnsiString& file, TextureStatus* status) {
+        return MakeThumbnail(file, status);
+    };
 }
 
 TThumbnailWorkers::~TThumbnailWorkers() {
