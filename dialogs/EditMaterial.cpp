@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -261,13 +262,9 @@ void TDlgEditMaterial::LoadExisting(const TTextureInfo& Info) {
     EditMethodName->SetAnsiValue(Info.MethodName);
     OpenDialog.InitialDir = ExtractFileDir(Info.TextureFile);
     OpenDialog.FileName = Info.TextureFile;
-    if (!LoadPreview(Info.TextureFile)) {
-        // Told once the dialog is on the screen, so that the user sees which
-        // form the message belongs to.
-        const AnsiString path = Info.TextureFile;
-        QMetaObject::invokeMethod(
-            this, [this, path] { ReportUnreadableTexture(path); }, Qt::QueuedConnection);
-    }
+    // The result arrives queued, once the dialog is on the screen, so that the user sees which
+    // form a message about an unreadable texture belongs to.
+    ReadPreview(Info.TextureFile, PreviewUse::Shown);
     {
         const QSignalBlocker noChangeEvent(ComboBoxMappingStyle);
         ComboBoxMappingStyle->setCurrentIndex(Info.ByCount ? 1 : 0);
@@ -289,13 +286,51 @@ void TDlgEditMaterial::LoadNew(const TTextureInfo& Info) {
     REditRealSize->setdbValue(Info.RealSize);
 }
 
-bool TDlgEditMaterial::LoadPreview(const AnsiString& path) {
-    bool exists = false;
-    if (const std::optional<QImage> picture = LoadTexturePicture(path, &exists, Image->size())) {
-        Image->SetPicture(*picture);
-        return true;
+void TDlgEditMaterial::ReadPreview(const AnsiString& path, PreviewUse use) {
+    if (!FPreviewReader) {
+        FPreviewReader = new TThumbnailWorkers(
+            this, PreviewMaker ? PreviewMaker : TexturePreviewMaker(Image->size()));
+        connect(FPreviewReader, &TThumbnailWorkers::Made, this, &TDlgEditMaterial::PreviewRead,
+                Qt::QueuedConnection);
     }
-    return !exists;
+    FPreviewFile = path;
+    FPreviewUse = use;
+    FPreviewPending = true;
+    FPreviewGeneration = FPreviewReader->Start({path});
+}
+
+void TDlgEditMaterial::RememberWhatAPickReplaces() {
+    if (!(FPreviewPending && FPreviewUse == PreviewUse::Picked)) // else keep what came before it
+        FPickedOver = {OpenDialog.FileName, Image->Picture(), PendingPicture};
+}
+
+void TDlgEditMaterial::DropPreviewRead() {
+    if (FPreviewReader)
+        FPreviewGeneration = FPreviewReader->Cancel();
+    FPreviewPending = false;
+    FConfirmWhenRead = false;
+}
+
+void TDlgEditMaterial::PreviewRead(quint64 generation, int, const QImage& picture, int status) {
+    if (!FPreviewPending || generation != FPreviewGeneration)
+        return; // a picture that is no longer the one chosen
+    FPreviewPending = false;
+    if (static_cast<TextureStatus>(status) == TextureStatus::Loaded) {
+        Image->SetPicture(picture);
+        ConfirmAfterRead(true);
+        return;
+    }
+    if (FPreviewUse == PreviewUse::Picked) { // refused: the record and preview are as before
+        OpenDialog.FileName = FPickedOver.File;
+        PendingPicture = FPickedOver.Pending;
+        Image->SetPicture(FPickedOver.Picture);
+    }
+    // A picked file that went missing since it was picked cannot be read either.
+    const bool reported = static_cast<TextureStatus>(status) == TextureStatus::Unreadable ||
+                          FPreviewUse == PreviewUse::Picked;
+    if (reported)
+        ReportUnreadableTexture(FPreviewFile);
+    ConfirmAfterRead(!reported);
 }
 
 void TDlgEditMaterial::ReportUnreadableTexture(const AnsiString& path) {
@@ -347,10 +382,34 @@ void TDlgEditMaterial::done(int result) {
     FormCloseQuery(this, CanClose);
     if (!CanClose)
         return; // no modal result: the dialog stays open as it is
+    CloseWith(result);
+}
+
+void TDlgEditMaterial::CloseWith(int result) {
     TCloseAction Action = caHide;
     FormClose(this, Action);
     FCloseAction = Action;
+    DropPreviewRead(); // a preview that arrives after the close goes nowhere
     QDialog::done(result);
+}
+
+bool TDlgEditMaterial::Confirm() {
+    if (FPreviewPending) {
+        // The texture is still being read: the dialog is confirmed when its preview arrives.
+        FConfirmWhenRead = true;
+        ShowStatus(QStringLiteral("テクスチャを読み込んでいます..."));
+        return false;
+    }
+    return ValidateInput() && WritePendingPicture();
+}
+
+void TDlgEditMaterial::ConfirmAfterRead(bool readable) {
+    if (!std::exchange(FConfirmWhenRead, false))
+        return;
+    ShowStatus(QString());
+    // A picked texture that cannot be read was just reported and given up: the user chooses again.
+    if (readable && ValidateInput() && WritePendingPicture())
+        CloseWith(QDialog::Accepted);
 }
 
 // ---------------------------------------------------------------------------
@@ -364,7 +423,7 @@ void TDlgEditMaterial::FormCloseQuery(QObject*, bool& CanClose) {
     if (!OKRequested)
         CanClose = true;
     else if (focusWidget() == OKBitBtn)
-        CanClose = ValidateInput() && WritePendingPicture();
+        CanClose = Confirm();
     else
         CanClose = false; // Enter in a field: neither validate nor close
     OKRequested = false;
@@ -412,29 +471,23 @@ void TDlgEditMaterial::PickTexture(const AnsiString& chosen) {
                    AnsiText("入力エラー"), MB_OK | MB_ICONERROR);
         return;
     }
-    const std::optional<QImage> picture = LoadTexturePicture(found, nullptr, Image->size());
-    if (!picture) {
-        ReportUnreadableTexture(found);
-        return;
-    }
+    // Named at once; given up again (PreviewRead) when its picture turns out unreadable.
+    RememberWhatAPickReplaces();
     OpenDialog.FileName = found;
     PendingPicture.reset();
-    Image->SetPicture(*picture);
+    ReadPreview(found, PreviewUse::Picked);
 }
 
 void TDlgEditMaterial::PickConvertedPicture(const AnsiString& picture) {
     const std::optional<AnsiString> bitmap = AskToImportPicture(picture, TableFolder);
     if (!bitmap)
         return;
-    // The preview shows the picture as the BMP will hold it; the BMP is written on confirmation.
-    const QImage preview = ReadPictureForTexture(picture);
-    if (preview.isNull()) {
-        ReportUnreadableTexture(picture);
-        return;
-    }
+    // The preview shows the picture as the BMP will hold it, read off this thread; the BMP is
+    // written on confirmation. Given up again when the picture turns out unreadable.
+    RememberWhatAPickReplaces();
     OpenDialog.FileName = *bitmap;
     PendingPicture.emplace(picture, *bitmap);
-    Image->SetPicture(preview);
+    ReadPreview(picture, PreviewUse::Picked);
 }
 
 bool TDlgEditMaterial::WritePendingPicture() {

@@ -8,6 +8,7 @@
 #include "data/TextureDataTable.h"
 #include "dialogs/AnsiEdit.h"
 #include "platform/text/AnsiString.h"
+#include "thumbnails/ThumbnailWorkers.h"
 
 #include <QDialog>
 #include <QImage>
@@ -108,6 +109,12 @@ public:
     // Set by a click on OK, cleared by every close query.
     bool OKRequested = false;
 
+    // How the preview is read, on a worker thread; TexturePreviewMaker at the picture box's size
+    // when not set before the first read (tests set one that holds a read back).
+    TPictureMaker PreviewMaker;
+    // True while the preview of the record's or a picked texture is being read.
+    bool PreviewPending() const { return FPreviewPending; }
+
     // Folder of the table the record belongs to, where a picture picked in
     // another format is converted to; empty while the table has no file.
     AnsiString TableFolder;
@@ -146,8 +153,26 @@ private:
 
     void LoadExisting(const TTextureInfo& Info);
     void LoadNew(const TTextureInfo& Info);
-    // False when the file exists but cannot be read as a picture.
-    bool LoadPreview(const AnsiString& path);
+    // What a preview read is for: the record's texture as the dialog opens, or a picked one,
+    // which the record names at once and gives up again when its picture cannot be read.
+    enum class PreviewUse { Shown, Picked };
+    // Starts reading the preview of `path` off this thread; a read under way is dropped.
+    void ReadPreview(const AnsiString& path, PreviewUse use);
+    // A preview read has ended: shown when it is still the one wanted, else dropped.
+    void PreviewRead(quint64 generation, int fileIndex, const QImage& picture, int status);
+    // Keeps the texture, preview and pending conversion a pick is about to replace, to put them
+    // back when the picked picture cannot be read.
+    void RememberWhatAPickReplaces();
+    // Drops the preview read under way, if any: its result will not be shown.
+    void DropPreviewRead();
+    // OK's checks and the converted picture's writing; while the preview is still being read,
+    // they wait for it (ConfirmAfterRead) and the dialog stays open meanwhile.
+    bool Confirm();
+    // The preview read has ended: a confirmation that waited for it goes on when the texture was
+    // readable, and is given up when it was not.
+    void ConfirmAfterRead(bool readable);
+    // Closes with `result`, without asking FormCloseQuery again.
+    void CloseWith(int result);
     void WriteBack(TTextureInfo& Info) const;
     void ShowStatus(const QString& text);
     void ReportUnreadableTexture(const AnsiString& path);
@@ -156,6 +181,19 @@ private:
     void PickConvertedPicture(const AnsiString& picture);
 
     TCloseAction FCloseAction = caNone;
+    TThumbnailWorkers* FPreviewReader = nullptr; // made at the first read
+    quint64 FPreviewGeneration = 0;              // of the read whose result is wanted
+    bool FPreviewPending = false;
+    bool FConfirmWhenRead = false; // OK was clicked while the preview was being read
+    AnsiString FPreviewFile;
+    PreviewUse FPreviewUse = PreviewUse::Shown;
+    // What a pick replaced, put back when the picked picture cannot be read.
+    struct TPickedOver {
+        AnsiString File;
+        QImage Picture;
+        std::optional<std::pair<AnsiString, AnsiString>> Pending;
+    };
+    TPickedOver FPickedOver;
     // The picture picked for conversion and the BMP it becomes on confirmation.
     std::optional<std::pair<AnsiString, AnsiString>> PendingPicture;
 };

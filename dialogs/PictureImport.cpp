@@ -5,6 +5,7 @@
 #include "platform/text/FileNames.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/Questions.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -50,10 +51,6 @@ std::string Patterns(const std::vector<std::string>& extensions) {
 QString NativeName(const AnsiString& path) {
     const std::optional<std::string> native = NativePath(path);
     return native ? QString::fromStdString(*native) : QString();
-}
-
-bool Ask(const AnsiString& question) {
-    return MessageBox(question, AnsiText("確認"), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 AnsiString Dimensions(const QSize& size) {
@@ -211,10 +208,9 @@ std::optional<AnsiString> AskToImportPicture(const AnsiString& picture,
     // A file of that name in another letter case is the one replaced, so that
     // no second file differing only in case appears beside it.
     const AnsiString target = ResolveFileIgnoringCase(ConvertedBitmapPath(picture, tableFolder));
-    if (!Ask(ConversionQuestion(picture, target, *size)))
+    if (!AskYesNo(ConversionQuestion(picture, target, *size)))
         return std::nullopt;
-    if (FileExists(target) &&
-        !Ask(AnsiText("以下のファイルを上書きしてもよろしいですか？\r") + target))
+    if (FileExists(target) && !AskToOverwrite(target))
         return std::nullopt;
     return target;
 }

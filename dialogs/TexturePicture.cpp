@@ -1,40 +1,13 @@
 #include "TexturePicture.h"
 
+#include "dialogs/PictureImport.h"
 #include "platform/text/FileNames.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/Questions.h"
 #include "thumbnails/Thumbnail.h"
-
-#include <algorithm>
-#include <set>
-#include <string>
 
 AnsiString UnreadableTexturesTitle() {
     return AnsiText("IOエラー");
-}
-
-namespace {
-
-// `files` without repeats, in the order first met.
-std::vector<AnsiString> EachOnce(const std::vector<AnsiString>& files) {
-    std::set<AnsiString> seen;
-    std::vector<AnsiString> distinct;
-    for (const AnsiString& file : files)
-        if (seen.insert(file).second)
-            distinct.push_back(file);
-    return distinct;
-}
-
-} // namespace
-
-AnsiString ListedOnce(const std::vector<AnsiString>& files) {
-    const std::vector<AnsiString> distinct = EachOnce(files);
-    const std::size_t listed = std::min(distinct.size(), MaxListedTextures);
-    AnsiString text;
-    for (std::size_t i = 0; i < listed; ++i)
-        text += '\r' + distinct[i];
-    if (distinct.size() > listed)
-        text += AnsiText("\rほか ") + std::to_string(distinct.size() - listed) + AnsiText(" 件");
-    return text;
 }
 
 AnsiString UnreadableTexturesMessage(const std::vector<AnsiString>& files) {
@@ -55,4 +28,32 @@ std::optional<QImage> LoadTexturePicture(const AnsiString& path, bool* exists, Q
     if (picture.isNull())
         return std::nullopt;
     return picture;
+}
+
+namespace {
+
+// A picture of another format, shown as the BMP made of it will hold it.
+QImage ConvertedPreview(const AnsiString& file, TextureStatus* status) {
+    if (!FileExists(file)) {
+        *status = TextureStatus::Missing;
+        return QImage();
+    }
+    QImage picture = ReadPictureForTexture(file);
+    *status = picture.isNull() ? TextureStatus::Unreadable : TextureStatus::Loaded;
+    return picture;
+}
+
+} // namespace
+
+TPictureMaker TexturePreviewMaker(QSize bound) {
+    return [bound](const AnsiString& file, TextureStatus* status) {
+        if (IsConvertiblePicture(file))
+            return ConvertedPreview(file, status);
+        bool exists = false;
+        std::optional<QImage> picture = LoadTexturePicture(file, &exists, bound);
+        *status = picture  ? TextureStatus::Loaded
+                  : exists ? TextureStatus::Unreadable
+                           : TextureStatus::Missing;
+        return picture ? std::move(*picture) : QImage();
+    };
 }

@@ -2,6 +2,8 @@
 // Texture bitmaps as pictures: loading one for a preview, and the message that
 // names the textures which exist but could not be read.
 #include "platform/text/AnsiString.h"
+#include "platform/ui/Questions.h"
+#include "thumbnails/ThumbnailWorkers.h"
 
 #include <QImage>
 #include <QSize>
@@ -10,14 +12,9 @@
 
 // Title of the message box that reports unreadable textures ("IOエラー").
 AnsiString UnreadableTexturesTitle();
-// "次のテクスチャ画像を読み込めませんでした。" followed by "\r" and each path,
-// each once, in the order first met. Beyond MaxListedTextures paths the rest
-// are counted on a last line ("ほか 5 件"), so the box fits on the screen.
-inline constexpr std::size_t MaxListedTextures = 20;
+// "次のテクスチャ画像を読み込めませんでした。" followed by the paths, each once, in
+// the order first met, as a bounded list (ListedOnce).
 AnsiString UnreadableTexturesMessage(const std::vector<AnsiString>& files);
-// The lines of such a list: "\r" and each of `files` once, at most
-// MaxListedTextures of them, then "\rほか N 件" for the rest.
-AnsiString ListedOnce(const std::vector<AnsiString>& files);
 
 // Side of the largest picture read for a preview when the caller gives no size.
 inline constexpr int LargestPreviewSide = 1024;
@@ -30,3 +27,8 @@ inline constexpr int LargestPreviewSide = 1024;
 // picture; `exists` (optional) tells which.
 std::optional<QImage> LoadTexturePicture(const AnsiString& path, bool* exists = nullptr,
                                          QSize bound = {LargestPreviewSide, LargestPreviewSide});
+
+// LoadTexturePicture as the preview workers call it: a preview of `bound`, the status Missing,
+// Unreadable or Loaded. A picture of another format than BMP is shown as the BMP converted from
+// it will hold it.
+TPictureMaker TexturePreviewMaker(QSize bound);

@@ -35,8 +35,10 @@ struct TThumbnailWorkers::Shared {
     std::deque<Job> queue;
     quint64 generation = 0;
     TThumbnailWorkers* owner = nullptr; // null once the owner is gone: results go nowhere
+    TPictureMaker make;                 // set before any worker starts, never changed
     bool stopping = false;
     int running = 0;
+    int busy = 0; // workers making a picture (one may wait long on a slow file)
 
     void Work() {
         std::unique_lock lock(mutex);
@@ -44,25 +46,32 @@ struct TThumbnailWorkers::Shared {
             work.wait(lock, [this] { return stopping || !queue.empty(); });
             if (stopping)
                 break;
-            const Job job = std::move(queue.front());
-            queue.pop_front();
-            lock.unlock();
-            TextureStatus status = TextureStatus::Loaded;
-            const QImage thumbnail = MakeThumbnail(job.file, &status);
-            lock.lock();
-            // Emitted under the lock, so that the owner cannot go away meanwhile; the connection
-            // is queued, so nothing runs here but the posting.
-            if (owner && job.generation == generation)
-                Q_EMIT owner->Made(job.generation, job.fileIndex, thumbnail,
-                                   static_cast<int>(status));
+            MakeNextLocked(lock);
         }
         --running;
         stopped.notify_all();
     }
 
-    // Starts workers for the queue, up to a few; true when at least one runs.
+    // Takes the next job and makes its picture with the lock released; the result is posted
+    // under the lock, so that the owner cannot go away meanwhile (the connection is queued, so
+    // nothing runs here but the posting).
+    void MakeNextLocked(std::unique_lock<std::mutex>& lock) {
+        const Job job = std::move(queue.front());
+        queue.pop_front();
+        ++busy;
+        lock.unlock();
+        TextureStatus status = TextureStatus::Loaded;
+        const QImage picture = make(job.file, &status);
+        lock.lock();
+        --busy;
+        if (owner && job.generation == generation)
+            Q_EMIT owner->Made(job.generation, job.fileIndex, picture, static_cast<int>(status));
+    }
+
+    // Starts workers for the queue, up to a few, besides those busy with a file (so that one
+    // waiting on a slow file holds up nothing queued after it); true when at least one runs.
     bool StartWorkersLocked(const std::shared_ptr<Shared>& self) {
-        const int wanted = std::min(WorkerCount(), static_cast<int>(queue.size()));
+        const int wanted = std::min(WorkerCount(), busy + static_cast<int>(queue.size()));
         // Each worker holds the shared state as long as it runs.
         while (running < wanted && StartDetachedThread([self] { self->Work(); }))
             ++running;
@@ -72,23 +81,17 @@ struct TThumbnailWorkers::Shared {
     // No worker could be started (a thread limit): the queue is made here, on the calling thread.
     void WorkHere() {
         std::unique_lock lock(mutex);
-        while (!queue.empty()) {
-            const Job job = std::move(queue.front());
-            queue.pop_front();
-            lock.unlock();
-            TextureStatus status = TextureStatus::Loaded;
-            const QImage thumbnail = MakeThumbnail(job.file, &status);
-            lock.lock();
-            if (owner && job.generation == generation)
-                Q_EMIT owner->Made(job.generation, job.fileIndex, thumbnail,
-                                   static_cast<int>(status));
-        }
+        while (!queue.empty())
+            MakeNextLocked(lock);
     }
 };
 
-TThumbnailWorkers::TThumbnailWorkers(QObject* parent)
+TThumbnailWorkers::TThumbnailWorkers(QObject* parent, TPictureMaker make)
     : QObject(parent), shared(std::make_shared<Shared>()) {
     shared->owner = this;
+    shared->make = make ? std::move(make) : [](const AnsiString& file, TextureStatus* status) {
+        return MakeThumbnail(file, status);
+    };
 }
 
 TThumbnailWorkers::~TThumbnailWorkers() {

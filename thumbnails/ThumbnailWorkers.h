@@ -1,5 +1,6 @@
 #pragma once
-// A small pool of worker threads that make the thumbnails of texture files. Work is started in
+// A small pool of worker threads that make the thumbnails of texture files (or, given another
+// maker, other pictures of them, as the edit dialog's preview). Work is started in
 // generations: a new start drops what the previous one left pending, and every result carries the
 // generation it belongs to, so that a late result of an old start can be told apart. Where no
 // thread can be started (a process or thread limit), the work is done on the calling thread
@@ -8,13 +9,18 @@
 
 #include <QImage>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
+
+// Makes the picture of one texture file and tells how it went; called on a worker thread.
+using TPictureMaker = std::function<QImage(const AnsiString& file, TextureStatus* status)>;
 
 class TThumbnailWorkers : public QObject {
     Q_OBJECT
 public:
-    explicit TThumbnailWorkers(QObject* parent = nullptr);
+    // Workers that make each file's picture with `make` (MakeThumbnail when none is given).
+    explicit TThumbnailWorkers(QObject* parent = nullptr, TPictureMaker make = nullptr);
     // Drops the pending files and waits only a moment for the workers: one still waiting on a slow
     // file is left to finish on its own, and its result goes nowhere.
     ~TThumbnailWorkers() override;

@@ -5,12 +5,6 @@
 #include "platform/text/FileNames.h"
 #include "platform/ui/QtText.h"
 
-QString ListCaption(int column) {
-    const TImageList noImages;
-    const TMaterialListModel list(noImages);
-    return list.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-}
-
 QString FieldCaption(ExportField field) {
     // The list's column of each field, in the order of ExportField; -1 where the list has none.
     static const int listColumns[] = {
@@ -33,7 +27,7 @@ QString FieldCaption(ExportField field) {
     case ExportField::TextureFile:
         return QStringLiteral("テクスチャファイル");
     default:
-        return ListCaption(listColumns[static_cast<int>(field)]);
+        return TMaterialListModel::ColumnCaption(listColumns[static_cast<int>(field)]);
     }
 }
 

@@ -33,8 +33,7 @@ struct ExportEntry {
     QImage thumbnail;
 };
 
-// Caption of a column of the material list (TMaterialListModel::Column).
-QString ListCaption(int column);
+// Caption of a field: the list's caption of its column, where the list has one.
 QString FieldCaption(ExportField field);
 
 bool IsNumberField(ExportField field);

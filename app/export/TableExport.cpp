@@ -113,7 +113,8 @@ const ColumnSpec& Column(int column) {
 
 QString ColumnCaption(int column) {
     const int listColumn = Column(column).listColumn;
-    return listColumn < 0 ? FieldCaption(ExportField::Notice) : ListCaption(listColumn);
+    return listColumn < 0 ? FieldCaption(ExportField::Notice)
+                          : TMaterialListModel::ColumnCaption(listColumn);
 }
 
 double ColumnLeftMm(int column) {

@@ -63,9 +63,10 @@ lxw_col_t FieldColumn(std::size_t index) {
 
 void WriteHeader(lxw_worksheet* sheet, const Formats& formats) {
     worksheet_set_column(sheet, 0, 0, PictureColumnWidth, nullptr);
-    worksheet_write_string(sheet, 0, 0,
-                           ListCaption(TMaterialListModel::ColumnTexture).toUtf8().constData(),
-                           formats.header);
+    worksheet_write_string(
+        sheet, 0, 0,
+        TMaterialListModel::ColumnCaption(TMaterialListModel::ColumnTexture).toUtf8().constData(),
+        formats.header);
     for (std::size_t i = 0; i < ExportFields.size(); ++i) {
         const ExportField field = ExportFields[i];
         lxw_format* format = !IsNumberField(field)       ? formats.text

@@ -200,13 +200,18 @@ QVariant TMaterialListModel::data(const QModelIndex& index, int role) const {
 QVariant TMaterialListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
+    const QString caption = ColumnCaption(section);
+    return caption.isEmpty() ? QVariant() : caption;
+}
+
+QString TMaterialListModel::ColumnCaption(int column) {
     static const QString captions[ColumnCount] = {
         QStringLiteral("テクスチャ"),   QStringLiteral("工法名"),
         QStringLiteral("貼付形式"),     QStringLiteral("サイズ"),
         QStringLiteral("メーカー名"),   QStringLiteral("問合せ先電話"),
         QStringLiteral("ホームページ"), QStringLiteral("標準価格（万円）"),
     };
-    return section >= 0 && section < ColumnCount ? captions[section] : QVariant();
+    return column >= 0 && column < ColumnCount ? captions[column] : QString();
 }
 
 int TMaterialListModel::ColumnWidth(int column) {

@@ -79,6 +79,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     static int ColumnWidth(int column);
+    // The caption of a column; empty for one the list does not have.
+    static QString ColumnCaption(int column);
 
 private:
     TListItem DocumentRow(int row);

@@ -5,6 +5,7 @@
 #include "platform/text/FileNames.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/Questions.h"
 
 #include <QCursor>
 #include <QDirIterator>
@@ -14,9 +15,6 @@
 #include <tuple>
 
 namespace {
-
-// At most this many materials are named in one message; the rest are counted.
-constexpr std::size_t ListedMaterials = 20;
 
 AnsiString LowerAscii(AnsiString text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -33,23 +31,16 @@ AnsiString TextureName(const TTextureInfo& record) {
     return ExtractForeignFileName(record.TextureFile);
 }
 
-// "工法名：name　テクスチャ：file" for each material, bounded.
+// "工法名：name　テクスチャ：file" for each material, as a bounded list.
 AnsiString MaterialLines(const std::vector<TTextureInfo*>& records,
                          const std::vector<std::size_t>& indices) {
-    AnsiString lines;
-    for (std::size_t n = 0; n < indices.size() && n < ListedMaterials; ++n) {
-        const TTextureInfo& record = *records[indices[n]];
-        lines += AnsiText("工法名：") + record.MethodName + AnsiText("　テクスチャ：") +
-                 TextureName(record) + "\r";
+    std::vector<AnsiString> lines;
+    for (std::size_t index : indices) {
+        const TTextureInfo& record = *records[index];
+        lines.push_back(AnsiText("工法名：") + record.MethodName + AnsiText("　テクスチャ：") +
+                        TextureName(record));
     }
-    if (indices.size() > ListedMaterials)
-        lines +=
-            AnsiText("ほか") + std::to_string(indices.size() - ListedMaterials) + AnsiText("件\r");
-    return lines;
-}
-
-bool Ask(const AnsiString& question) {
-    return MessageBox(question, AnsiText("確認"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return ListedLines(lines);
 }
 
 std::optional<AnsiString> PickSearchFolder(QWidget* parent, const AnsiString& startFolder) {
@@ -85,13 +76,11 @@ AnsiString Summary(const std::vector<TTextureInfo*>& records, std::size_t found,
     if (stillMissing.empty())
         text += AnsiText("見つからないテクスチャ画像はもうありません。\r");
     else
-        text +=
-            AnsiText("まだ見つからないテクスチャ画像：\r") + MaterialLines(records, stillMissing);
-    if (!failedCopies.empty()) {
-        text += AnsiText("テーブルのフォルダにコピーできなかったファイル：\r");
-        for (const AnsiString& file : failedCopies)
-            text += file + "\r";
-    }
+        text += AnsiText("まだ見つからないテクスチャ画像：") +
+                MaterialLines(records, stillMissing) + "\r";
+    if (!failedCopies.empty())
+        text += AnsiText("テーブルのフォルダにコピーできなかったファイル：") +
+                ListedLines(failedCopies) + "\r";
     return text;
 }
 
@@ -154,10 +143,10 @@ std::vector<std::size_t> SearchMissingTextures(QWidget* parent,
         return {};
     }
     const AnsiString question = AnsiText("テクスチャ画像が見つからない材料が") +
-                                std::to_string(missing.size()) + AnsiText("件あります。\r") +
+                                std::to_string(missing.size()) + AnsiText("件あります。") +
                                 MaterialLines(records, missing) +
-                                AnsiText("\rフォルダを選んで探しますか？");
-    if (!Ask(question))
+                                AnsiText("\r\rフォルダを選んで探しますか？");
+    if (!AskYesNo(question))
         return {};
     const std::optional<AnsiString> folder = PickSearchFolder(parent, startFolder);
     if (!folder)

@@ -5,6 +5,7 @@
 #include "platform/text/FileNames.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/Questions.h"
 
 #include <string>
 
@@ -22,7 +23,7 @@ bool AskToCopy(const std::vector<AnsiString>& textures) {
     const AnsiString question = AnsiText("次のテクスチャ画像は保存先のフォルダにありません。\r"
                                          "保存先のフォルダにコピーしますか？") +
                                 ListedOnce(Names(textures));
-    return MessageBox(question, AnsiText("確認"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return AskYesNo(question);
 }
 
 void ReportFailedCopies(const std::vector<AnsiString>& textures) {

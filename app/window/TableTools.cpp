@@ -3,6 +3,7 @@
 #include "platform/text/FileNames.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/Questions.h"
 
 #include <QAction>
 #include <QMenu>
@@ -52,10 +53,7 @@ std::optional<AnsiString> AskExportFile(QWidget* parent, const AnsiString& filte
     if (!chosen)
         return std::nullopt;
     const AnsiString target = ChangeFileExt(*chosen, extension);
-    if (FileExists(target) &&
-        MessageBox(AnsiText("以下のファイルを上書きしてもよろしいですか？\r") +
-                       ExtractFileName(target),
-                   AnsiText("確認"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (FileExists(target) && !AskToOverwrite(ExtractFileName(target)))
         return std::nullopt;
     return target;
 }

@@ -29,6 +29,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <utility>
@@ -148,6 +149,30 @@ bool WriteSparseBitmap(const QString& path, int width, int height,
     return true;
 }
 
+// Waits for the preview read off the GUI thread to arrive; false when it did not.
+bool PreviewArrived(const TDlgEditMaterial& d) {
+    return QTest::qWaitFor([&d] { return !d.PreviewPending(); }, 5000);
+}
+
+// Preview reads of files named "held*" wait until the test releases them, as a read from a slow
+// network share does; other files are read as the dialog reads them.
+class HeldReads {
+public:
+    TPictureMaker Maker(QSize bound) const {
+        return [released = released, read = TexturePreviewMaker(bound)](const AnsiString& file,
+                                                                        TextureStatus* status) {
+            if (ExtractFileName(file).rfind("held", 0) == 0)
+                released.wait();
+            return read(file, status);
+        };
+    }
+    void Release() { gate.set_value(); }
+
+private:
+    std::promise<void> gate;
+    std::shared_future<void> released = gate.get_future().share();
+};
+
 // The source row (or column) a nearest-neighbour stretch of `count` onto `target` takes for
 // target index `index`: the one under the target pixel's centre.
 int SampledAt(int index, int target, int count) {
@@ -171,8 +196,13 @@ private:
     TTextureInfo NewRecord() const;
     bool Run(TTextureInfo& info, const Script& script,
              QPointer<TDlgEditMaterial>* dialog = nullptr);
-    bool RunOn(TDlgEditMaterial* d, TTextureInfo& info, const Script& script);
+    // Whether a script waits for the preview read as the dialog opens.
+    enum class Preview { Arrived, Pending };
+    bool RunOn(TDlgEditMaterial* d, TTextureInfo& info, const Script& script,
+               Preview preview = Preview::Arrived);
     void PickTexture(TDlgEditMaterial& d, const AnsiString& path);
+    // A dialog for `info` whose texture is a copy of `texture` that `held` holds back.
+    TDlgEditMaterial* HeldDialog(HeldReads& held, const char* texture, TTextureInfo& info);
 
 private Q_SLOTS:
     void initTestCase();
@@ -188,6 +218,10 @@ private Q_SLOTS:
 
     void loadsExistingRecord();
     void previewOfHugeBitmapIsSampled();
+    void previewArrivingAfterCloseIsDropped();
+    void previewOfAPictureNoLongerChosenIsDropped();
+    void okWhileThePreviewIsReadWaitsForIt_data();
+    void okWhileThePreviewIsReadWaitsForIt();
     void loadsNewRecord();
     void recordWithEmptyMethodNameLoadsAsNew();
     void writesEveryFieldBackInOrder();
@@ -297,12 +331,15 @@ bool TestDialogs::Run(TTextureInfo& info, const Script& script,
     return RunOn(d, info, script);
 }
 
-// Runs Execute on `d`. The script runs once the dialog is active; a dialog the
-// script leaves open is cancelled.
-bool TestDialogs::RunOn(TDlgEditMaterial* d, TTextureInfo& info, const Script& script) {
+// Runs Execute on `d`. The script runs once the dialog is active and, unless
+// `preview` says otherwise, its preview has been read; a dialog the script
+// leaves open is cancelled.
+bool TestDialogs::RunOn(TDlgEditMaterial* d, TTextureInfo& info, const Script& script,
+                        Preview preview) {
     QPointer<TDlgEditMaterial> guard(d);
-    QTimer::singleShot(0, d, [&script, guard] {
-        if (QTest::qWaitForWindowActive(guard.data()))
+    QTimer::singleShot(0, d, [&script, guard, preview] {
+        if (QTest::qWaitForWindowActive(guard.data()) &&
+            (preview == Preview::Pending || PreviewArrived(*guard)))
             script(*guard);
         else
             QTest::qFail("the dialog did not become active", __FILE__, __LINE__);
@@ -312,9 +349,20 @@ bool TestDialogs::RunOn(TDlgEditMaterial* d, TTextureInfo& info, const Script& s
     return d->Execute(info);
 }
 
+TDlgEditMaterial* TestDialogs::HeldDialog(HeldReads& held, const char* texture,
+                                          TTextureInfo& info) {
+    const QString copy = QStringLiteral("held_") + QString::fromLatin1(texture);
+    QFile::copy(FTextures.filePath(QString::fromLatin1(texture)), FTextures.filePath(copy));
+    info.TextureFile = TexturePath(copy.toLatin1().constData());
+    auto* dialog = new TDlgEditMaterial(&FMainWindow);
+    dialog->PreviewMaker = held.Maker(dialog->Image->size());
+    return dialog;
+}
+
 void TestDialogs::PickTexture(TDlgEditMaterial& d, const AnsiString& path) {
     FUi->AnswerFileDialog(path);
     QTest::mouseClick(d.SpeedButton, Qt::LeftButton);
+    QVERIFY(PreviewArrived(d));
 }
 
 // ---------------------------------------------------------------------------
@@ -581,6 +629,76 @@ void TestDialogs::previewOfHugeBitmapIsSampled() {
         }
         QCOMPARE(picture.pixel(10, 1), qRgb(0, 0, 0)); // a row of the file left as zeros
     });
+    QVERIFY(FUi->Messages().empty());
+}
+
+// The dialog is closed while its preview is still being read (a slow share): the read's late
+// result, an unreadable picture, neither reports nor shows anything.
+void TestDialogs::previewArrivingAfterCloseIsDropped() {
+    HeldReads held;
+    TTextureInfo info = ExistingRecord();
+    RunOn(
+        HeldDialog(held, "bad.bmp", info), info,
+        [&](TDlgEditMaterial& d) {
+            QVERIFY(d.PreviewPending());
+            d.CancelBitBtn->click();
+            held.Release();
+            QTest::qWait(300); // the result is posted while the closed dialog still exists
+            QVERIFY(!d.Image->HasPicture());
+        },
+        Preview::Pending);
+    QVERIFY(FUi->Messages().empty());
+}
+
+// OK clicked while the record's texture is still being read (a slow share): the dialog stays open
+// until the preview arrives, then is confirmed with it; a texture that proves unreadable is
+// reported and the dialog stays open for another choice.
+void TestDialogs::okWhileThePreviewIsReadWaitsForIt_data() {
+    QTest::addColumn<QString>("texture");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("readable") << QStringLiteral("brick.bmp") << true;
+    QTest::newRow("unreadable") << QStringLiteral("bad.bmp") << false;
+}
+
+void TestDialogs::okWhileThePreviewIsReadWaitsForIt() {
+    QFETCH(QString, texture);
+    QFETCH(bool, confirmed);
+    if (!confirmed)
+        FUi->AnswerMessage(IDOK); // the unreadable texture
+    HeldReads held;
+    TTextureInfo info = ExistingRecord();
+    const QByteArray name = texture.toLatin1();
+    const bool result = RunOn(
+        HeldDialog(held, name.constData(), info), info,
+        [&](TDlgEditMaterial& d) {
+            QVERIFY(d.PreviewPending());
+            ClickOK(d);
+            QVERIFY(d.isVisible()); // waiting for the preview
+            held.Release();
+            QVERIFY(PreviewArrived(d));
+            QTRY_COMPARE(d.isVisible(), !confirmed);
+        },
+        Preview::Pending);
+    QCOMPARE(result, confirmed);
+    QCOMPARE(FUi->Messages().size(), confirmed ? std::size_t{0} : std::size_t{1});
+}
+
+// A texture picked while the record's own is still being read: the record's late preview is
+// dropped, the picked one stays.
+void TestDialogs::previewOfAPictureNoLongerChosenIsDropped() {
+    HeldReads held;
+    TTextureInfo info = ExistingRecord();
+    RunOn(
+        HeldDialog(held, "brick.bmp", info), info,
+        [&](TDlgEditMaterial& d) {
+            PickTexture(d, TexturePath("stone.bmp"));
+            QCOMPARE(PreviewColor(d), QColor(Qt::blue));
+            held.Release();
+            QTest::qWait(300);
+            QCOMPARE(PreviewColor(d), QColor(Qt::blue));
+            QCOMPARE(Bytes(d.OpenDialog.FileName), Bytes(TexturePath("stone.bmp")));
+        },
+        Preview::Pending);
     QVERIFY(FUi->Messages().empty());
 }
 

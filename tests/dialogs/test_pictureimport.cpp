@@ -420,6 +420,7 @@ void TestPictureImport::bitmapPickIsNotConverted() {
     dialog->TableFolder = Ansi(Folder(QStringLiteral("table")));
     FUi->AnswerFileDialog(Ansi(bitmap));
     dialog->SpeedButtonClick(dialog->SpeedButton);
+    QTRY_VERIFY(!dialog->PreviewPending()); // read off the GUI thread
     QVERIFY(FUi->Messages().empty());
     QVERIFY(dialog->Image->HasPicture());
     QCOMPARE(FileBytes(bitmap), before);
@@ -439,6 +440,7 @@ void TestPictureImport::pictureWithItsBitmapBesideIsNotConverted() {
     dialog->TableFolder = Ansi(Folder(QStringLiteral("table")));
     FUi->AnswerFileDialog(Ansi(picture));
     dialog->SpeedButtonClick(dialog->SpeedButton);
+    QTRY_VERIFY(!dialog->PreviewPending());
     QVERIFY(FUi->Messages().empty()); // no question: the bitmap beside it is shown
     QCOMPARE(dialog->Image->Picture().size(), QSize(20, 10));
     QVERIFY(QDir(Path(QStringLiteral("table"))).isEmpty());
