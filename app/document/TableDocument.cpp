@@ -1,20 +1,18 @@
 #include "TableDocument.h"
 
+#include "RowAccess.h"
+
 #include "platform/files/FileCompare.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
 
 #include <algorithm>
 
-namespace {
-
 QString StepText(const char* verb, const TTextureInfo& record) {
     const QString name = QString::fromStdString(Cp932ToUtf8Lossy(AnsiString(record.MethodName)));
     const QString text = QString::fromUtf8(verb);
     return name.isEmpty() ? text : text + QStringLiteral("「") + name + QStringLiteral("」");
 }
-
-} // namespace
 
 bool SameRecord(const TTextureInfo& a, const TTextureInfo& b) {
     return a.MethodName == b.MethodName && a.TextureFile == b.TextureFile &&
@@ -32,20 +30,6 @@ QString CopyStepText(const TTextureInfo& record) {
 }
 
 // ---- The steps ---------------------------------------------------------------
-
-struct TRowAccess {
-    static const TTextureInfo* Keep(TTableDocument& d, const TTextureInfo& r) { return d.Keep(r); }
-    static void Put(TTableDocument& d, int row, const TTextureInfo* r) { d.PutRow(row, r); }
-    static const TTextureInfo* Take(TTableDocument& d, int row) { return d.TakeRow(row); }
-    static void Set(TTableDocument& d, int row, const TTextureInfo* r) { d.SetRow(row, r); }
-    static void Place(TTableDocument& d, int from, int to) { d.PlaceRow(from, to); }
-    static void Show(TTableDocument& d, int row) { d.ShowRow(row); }
-    // The row to show after the row at `removed` went: the one now in its place, else the new
-    // last one; -1 when none is left.
-    static void ShowAfterRemoval(TTableDocument& d, int removed) {
-        d.ShowRow(d.RowCount() == 0 ? -1 : std::min(removed, d.RowCount() - 1));
-    }
-};
 
 namespace {
 
@@ -270,6 +254,26 @@ void TTableDocument::MoveRow(int from, int to) {
 }
 
 // ---- What the steps change ---------------------------------------------------
+
+void TTableDocument::PutRows(int first, const std::vector<const TTextureInfo*>& records) {
+    rows.insert(rows.begin() + first, records.begin(), records.end());
+    Q_EMIT RowRangeInserted(first, first + static_cast<int>(records.size()) - 1);
+}
+
+std::vector<const TTextureInfo*> TTableDocument::TakeRows(int first, int last) {
+    std::vector<const TTextureInfo*> taken(rows.begin() + first, rows.begin() + last + 1);
+    rows.erase(rows.begin() + first, rows.begin() + last + 1);
+    Q_EMIT RowRangeRemoved(first, last);
+    return taken;
+}
+
+void TTableDocument::ApplyOrder(const std::vector<int>& order) {
+    std::vector<const TTextureInfo*> reordered(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        reordered[i] = rows[static_cast<std::size_t>(order[i])];
+    rows = std::move(reordered);
+    Q_EMIT RowsReordered(order);
+}
 
 void TTableDocument::PutRow(int row, const TTextureInfo* record) {
     rows.insert(rows.begin() + row, record);

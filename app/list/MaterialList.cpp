@@ -51,7 +51,46 @@ void TMaterialListModel::Follow(const TTableDocument& shown, TImageList& imagesO
         items.at(static_cast<std::size_t>(row)).Data = document->Record(row);
         RecordChanged(row);
     });
+    connect(document, &TTableDocument::RowRangeInserted, this, &TMaterialListModel::InsertRange);
+    connect(document, &TTableDocument::RowRangeRemoved, this, &TMaterialListModel::RemoveRange);
+    connect(document, &TTableDocument::RowsReordered, this, &TMaterialListModel::Reorder);
     DocumentReset();
+}
+
+void TMaterialListModel::InsertRange(int first, int last) {
+    beginInsertRows({}, first, last);
+    TListRows added(static_cast<std::size_t>(last - first + 1));
+    for (int row = first; row <= last; ++row)
+        added[static_cast<std::size_t>(row - first)] = DocumentRow(row);
+    items.insert(items.begin() + first, std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+    endInsertRows();
+}
+
+void TMaterialListModel::RemoveRange(int first, int last) {
+    beginRemoveRows({}, first, last);
+    items.erase(items.begin() + first, items.begin() + last + 1);
+    endRemoveRows();
+}
+
+void TMaterialListModel::Reorder(const std::vector<int>& order) {
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    TListRows reordered(items.size());
+    std::vector<int> newRow(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto from = static_cast<std::size_t>(order[i]);
+        reordered[i] = std::move(items[from]);
+        newRow[from] = static_cast<int>(i);
+    }
+    items = std::move(reordered);
+    // The selection and the current row follow their rows.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.push_back(this->index(newRow[static_cast<std::size_t>(index.row())], index.column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 TListItem TMaterialListModel::DocumentRow(int row) {
@@ -218,7 +257,13 @@ TListView::TListView(QWidget* parent) : QTableView(parent) {
     setShowGrid(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDragDropOverwriteMode(false);
+    setDropIndicatorShown(true);
     setSortingEnabled(false);
     setWordWrap(false);
     setIconSize(QSize(TImageList::Width, TImageList::Height));
@@ -258,8 +303,36 @@ void TListView::ShowSelectionWithoutFocus(bool shown) {
 int TListView::SelectedRow() const {
     if (!selectionModel())
         return -1;
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.constFirst().row();
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row()))
+        return current.row();
+    const std::vector<int> rows = SelectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> TListView::SelectedRows() const {
+    std::vector<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void TListView::SelectRows(const std::vector<int>& rows) {
+    if (!model() || rows.empty())
+        return;
+    QItemSelection selection;
+    for (const int row : rows)
+        if (row >= 0 && row < model()->rowCount())
+            selection.select(model()->index(row, 0),
+                             model()->index(row, model()->columnCount() - 1));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(model()->index(rows.front(), 0),
+                                      QItemSelectionModel::NoUpdate);
 }
 
 void TListView::SelectRow(int row) {

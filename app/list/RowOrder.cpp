@@ -1,0 +1,79 @@
+#include "RowOrder.h"
+
+#include "app/list/MaterialList.h"
+#include "app/list/TextFolding.h"
+#include "platform/text/FileNames.h"
+#include "platform/ui/QtText.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+using Column = TMaterialListModel::Column;
+
+const RecordText* TextOf(const TTextureInfo& record, int column) {
+    switch (column) {
+    case Column::ColumnMethodName:
+        return &record.MethodName;
+    case Column::ColumnMaker:
+        return &record.MakerName;
+    case Column::ColumnTelephone:
+        return &record.TelephoneNo;
+    case Column::ColumnHomePage:
+        return &record.URL;
+    default:
+        return nullptr;
+    }
+}
+
+// A row's key: folded text for a text column, else a group and a number.
+struct SortKey {
+    QString text;
+    int group = 0;
+    double number = 0;
+};
+
+SortKey KeyOf(const TTextureInfo& record, int column) {
+    if (const RecordText* text = TextOf(record, column))
+        return {FoldForSearch(ToQString(text->str()))};
+    switch (column) {
+    case Column::ColumnTexture:
+        return {FoldForSearch(ToQString(ExtractForeignFileName(record.TextureFile)))};
+    case Column::ColumnMappingStyle: // サイズで指定 before 枚数で指定, as in kana order
+        return {QString(), record.ByCount ? 1 : 0};
+    case Column::ColumnSize:
+        return {QString(), record.ByCount ? 1 : 0,
+                record.ByCount ? static_cast<double>(record.SheetCount) : record.RealSize};
+    default:
+        return {QString(), 0, record.UnitPrice};
+    }
+}
+
+bool Less(const SortKey& a, const SortKey& b) {
+    if (const int texts = a.text.compare(b.text); texts != 0)
+        return texts < 0;
+    if (a.group != b.group)
+        return a.group < b.group;
+    return a.number < b.number;
+}
+
+} // namespace
+
+std::vector<int> SortedOrder(const std::vector<const TTextureInfo*>& records, int column,
+                             bool descending) {
+    std::vector<SortKey> keys;
+    keys.reserve(records.size());
+    for (const TTextureInfo* record : records)
+        keys.push_back(KeyOf(*record, column));
+    std::vector<int> order(records.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto key = [&keys](int row) -> const SortKey& {
+        return keys[static_cast<std::size_t>(row)];
+    };
+    // Descending compares the other way round, so rows alike still keep their order.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return descending ? Less(key(b), key(a)) : Less(key(a), key(b));
+    });
+    return order;
+}
