@@ -27,30 +27,71 @@ const RecordText* TextOf(const TTextureInfo& record, int column) {
     }
 }
 
-// A row's key: folded text for a text column, else a group and a number.
+// Small kana sort as their large forms (ァ as ア, ッ as ツ, ヵ as カ).
+char16_t LargeKana(char16_t c) {
+    switch (c) {
+    case u'ァ':
+    case u'ィ':
+    case u'ゥ':
+    case u'ェ':
+    case u'ォ':
+    case u'ッ':
+    case u'ャ':
+    case u'ュ':
+    case u'ョ':
+    case u'ヮ':
+        return static_cast<char16_t>(c + 1);
+    case u'ヵ':
+        return u'カ';
+    case u'ヶ':
+        return u'ケ';
+    default:
+        return c;
+    }
+}
+
+// The text as a kana dictionary orders it first: folded, without sound marks (ガ as カ, パ as
+// ハ) and with small kana as large ones. Texts alike there are ordered by the folded text.
+QString PrimaryText(const QString& folded) {
+    QString primary = folded.normalized(QString::NormalizationForm_D);
+    primary.removeIf([](QChar c) { return c == u'\u3099' || c == u'\u309A'; });
+    for (QChar& c : primary)
+        c = QChar(LargeKana(c.unicode()));
+    return primary;
+}
+
+// A row's key: the texts of a text column, else a group and a number.
 struct SortKey {
+    QString primary;
     QString text;
     int group = 0;
     double number = 0;
 };
 
+SortKey TextKey(const QString& text) {
+    QString folded = FoldForSearch(text);
+    return {PrimaryText(folded), std::move(folded)};
+}
+
 SortKey KeyOf(const TTextureInfo& record, int column) {
     if (const RecordText* text = TextOf(record, column))
-        return {FoldForSearch(ToQString(text->str()))};
+        return TextKey(ToQString(text->str()));
     switch (column) {
     case Column::ColumnTexture:
-        return {FoldForSearch(ToQString(ExtractForeignFileName(record.TextureFile)))};
+        return TextKey(ToQString(ExtractForeignFileName(record.TextureFile)));
     case Column::ColumnMappingStyle: // サイズで指定 before 枚数で指定, as in kana order
-        return {QString(), record.ByCount ? 1 : 0};
+        return {QString(), QString(), record.ByCount ? 1 : 0};
     case Column::ColumnSize:
-        return {QString(), record.ByCount ? 1 : 0,
+        return {QString(), QString(), record.ByCount ? 1 : 0,
                 record.ByCount ? static_cast<double>(record.SheetCount) : record.RealSize};
     default:
-        return {QString(), 0, record.UnitPrice};
+        return {QString(), QString(), 0, record.UnitPrice};
     }
 }
 
 bool Less(const SortKey& a, const SortKey& b) {
+    if (const int primaries = a.primary.compare(b.primary); primaries != 0)
+        return primaries < 0;
     if (const int texts = a.text.compare(b.text); texts != 0)
         return texts < 0;
     if (a.group != b.group)

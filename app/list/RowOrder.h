@@ -1,7 +1,7 @@
 #pragma once
 // The order of the rows sorted by a column of the list: texts in Japanese order (kana of either
-// kind and width alike, letters without case), sizes and prices as numbers; rows that compare
-// alike keep their order.
+// kind and width alike, sound marks and small kana counting only between texts otherwise alike,
+// letters without case), sizes and prices as numbers; rows that compare alike keep their order.
 #include "data/TextureInfo.h"
 
 #include <vector>
