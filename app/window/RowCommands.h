@@ -2,6 +2,7 @@
 // The commands on several selected rows and on the row order: deleting, moving and duplicating the
 // rows selected, dragging rows, materials from dropped pictures, "並べ替え" and "単価の一括変更".
 // Each change is one step of the document's history.
+#include "app/list/MaterialList.h"
 #include "app/tools/PriceChange.h"
 #include "app/tools/SortDialog.h"
 
@@ -61,5 +62,5 @@ private:
     QWidget& window;
     TTableDocument& document;
     TListView& view;
-    TSortRequest lastSort;
+    TSortRequest lastSort{TMaterialListModel::ColumnMethodName, false};
 };
