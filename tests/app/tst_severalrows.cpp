@@ -31,23 +31,6 @@ TTextureInfo Named(const char* utf8, double price = 0, double size = 1.0, bool b
     return record;
 }
 
-// Runs `action` on the modal dialog of type Dialog as soon as it is shown.
-template <typename Dialog> void OnModal(std::function<void(Dialog&)> action) {
-    auto* timer = new QTimer;
-    auto attempts = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, attempts, action] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if ((!dialog || !dialog->isVisible()) && ++*attempts < 2000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog)
-            action(*dialog);
-    });
-    timer->start();
-}
-
 QString SortedNames(const std::vector<TTextureInfo>& records, int column, bool descending) {
     std::vector<const TTextureInfo*> pointers;
     for (const TTextureInfo& record : records)
@@ -397,7 +380,7 @@ private Q_SLOTS:
     }
 
     void theCommandsAskThroughTheirDialogs() {
-        OnModal<TSortDialog>([](TSortDialog& dialog) {
+        OnModalDialog<TSortDialog>([](TSortDialog& dialog) {
             QCOMPARE(dialog.ColumnBox->currentIndex(), int(TMaterialListModel::ColumnMethodName));
             dialog.DescendingButton->setChecked(true);
             dialog.Buttons->button(QDialogButtonBox::Ok)->click();
@@ -406,14 +389,14 @@ private Q_SLOTS:
         // Kanji by their code, after kana: 芝 (U+829D), 御 (U+5FA1), then レ.
         QTRY_COMPARE(w.Names(), Utf8("芝生|御影石|レンガ敷き"));
         Select({0, 2});
-        OnModal<TPriceChangeDialog>([](TPriceChangeDialog& dialog) {
+        OnModalDialog<TPriceChangeDialog>([](TPriceChangeDialog& dialog) {
             dialog.PercentEdit->setValue(200.0);
             dialog.Buttons->button(QDialogButtonBox::Ok)->click();
         });
         w.Key(Qt::Key_M, Qt::ControlModifier);
         QTRY_COMPARE(w.List().Item(2).Data->UnitPrice, 2.5);
         QCOMPARE(Steps(), 2);
-        OnModal<TSortDialog>([](TSortDialog& dialog) { dialog.reject(); });
+        OnModalDialog<TSortDialog>([](TSortDialog& dialog) { dialog.reject(); });
         w.Key(Qt::Key_R, Qt::ControlModifier);
         QTest::qWait(50);
         QCOMPARE(Steps(), 2);

@@ -49,26 +49,31 @@ bool RowsEqualFile(const TTableDocument& document, const QString& file) {
 
 } // namespace
 
-// The steps: which row each shows, and that undo and redo put back the very records.
-class TestRowSteps : public QObject {
-    Q_OBJECT
-
-private:
+// A document of a few rows with no history, and the rows its steps showed.
+class TRowsFixture : public QObject {
+protected:
     TTableDocument document;
     std::vector<int> shown;
 
-private Q_SLOTS:
-    void initTestCase() {
+    TRowsFixture() {
         connect(&document, &TTableDocument::RowToShow, this,
                 [this](int row) { shown.push_back(row); });
     }
-    void init() {
+    void Fill(std::initializer_list<const char*> names) {
         document.New();
-        for (const char* name : {"A", "B", "C"})
+        for (const char* name : names)
             document.InsertRow(document.RowCount(), Material(name), QString());
         document.History().Clear();
         shown.clear();
     }
+};
+
+// The steps: which row each shows, and that undo and redo put back the very records.
+class TestRowSteps : public TRowsFixture {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Fill({"A", "B", "C"}); }
 
     void deletingTheLastRowShowsTheNewLast() {
         document.DeleteRow(2);
@@ -132,13 +137,10 @@ private Q_SLOTS:
 };
 
 // Commands on several rows: each one step, undone to the very rows before it.
-class TestRowSets : public QObject {
+class TestRowSets : public TRowsFixture {
     Q_OBJECT
 
 private:
-    TTableDocument document;
-    std::vector<int> shown;
-
     static std::vector<int> RowList(const QString& text) {
         std::vector<int> rows;
         for (const QString& row : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -147,17 +149,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        connect(&document, &TTableDocument::RowToShow, this,
-                [this](int row) { shown.push_back(row); });
-    }
-    void init() {
-        document.New();
-        for (const char* name : {"A", "B", "C", "D", "E", "F"})
-            document.InsertRow(document.RowCount(), Material(name), QString());
-        document.History().Clear();
-        shown.clear();
-    }
+    void init() { Fill({"A", "B", "C", "D", "E", "F"}); }
 
     // command: "delete" rows, "up"/"down" rows, "before" rows to `before`. An empty result: no
     // step at all.
@@ -166,20 +158,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rows");
         QTest::addColumn<int>("before");
         QTest::addColumn<QString>("result");
-        QTest::newRow("delete scattered") << "delete" << "1,3,4" << 0 << "A|C|F";
-        QTest::newRow("delete every row") << "delete" << "5,0,1,2,3,4" << 0 << "";
-        QTest::newRow("delete named twice, out of range")
-            << "delete" << "4,1,1,9,-1" << 0 << "A|C|D|F";
-        QTest::newRow("delete one") << "delete" << "2" << 0 << "A|B|D|E|F";
-        QTest::newRow("up together") << "up" << "2,3" << 0 << "A|C|D|B|E|F";
-        QTest::newRow("up scattered") << "up" << "1,3,5" << 0 << "B|A|D|C|F|E";
-        QTest::newRow("up from the top") << "up" << "0,2" << 0 << "";
-        QTest::newRow("down scattered") << "down" << "1,3" << 0 << "A|C|B|E|D|F";
-        QTest::newRow("down from the bottom") << "down" << "4,5" << 0 << "";
-        QTest::newRow("drag up") << "before" << "4,5" << 1 << "A|E|F|B|C|D";
-        QTest::newRow("drag to the end") << "before" << "0,2" << 6 << "B|D|E|F|A|C";
-        QTest::newRow("drag into itself") << "before" << "1,2" << 2 << "";
-        QTest::newRow("drag one down") << "before" << "1" << 4 << "A|C|D|B|E|F";
+        QTest::newRow("delete scattered") << "delete"
+                                          << "1,3,4" << 0 << "A|C|F";
+        QTest::newRow("delete every row") << "delete"
+                                          << "5,0,1,2,3,4" << 0 << "";
+        QTest::newRow("delete named twice, out of range") << "delete"
+                                                          << "4,1,1,9,-1" << 0 << "A|C|D|F";
+        QTest::newRow("delete one") << "delete"
+                                    << "2" << 0 << "A|B|D|E|F";
+        QTest::newRow("up together") << "up"
+                                     << "2,3" << 0 << "A|C|D|B|E|F";
+        QTest::newRow("up scattered") << "up"
+                                      << "1,3,5" << 0 << "B|A|D|C|F|E";
+        QTest::newRow("up from the top") << "up"
+                                         << "0,2" << 0 << "";
+        QTest::newRow("down scattered") << "down"
+                                        << "1,3" << 0 << "A|C|B|E|D|F";
+        QTest::newRow("down from the bottom") << "down"
+                                              << "4,5" << 0 << "";
+        QTest::newRow("drag up") << "before"
+                                 << "4,5" << 1 << "A|E|F|B|C|D";
+        QTest::newRow("drag to the end") << "before"
+                                         << "0,2" << 6 << "B|D|E|F|A|C";
+        QTest::newRow("drag into itself") << "before"
+                                          << "1,2" << 2 << "";
+        QTest::newRow("drag one down") << "before"
+                                       << "1" << 4 << "A|C|D|B|E|F";
     }
     void oneStepUndoneToTheRowsBefore() {
         QFETCH(QString, command);
@@ -237,11 +241,16 @@ private Q_SLOTS:
     void anOrderMustNameEveryRowOnce_data() {
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("result");
-        QTest::newRow("reversed") << "5,4,3,2,1,0" << "F|E|D|C|B|A";
-        QTest::newRow("too short") << "1,0" << "";
-        QTest::newRow("a row twice") << "0,0,1,2,3,4" << "";
-        QTest::newRow("a row out of range") << "0,1,2,3,4,6" << "";
-        QTest::newRow("every row in place") << "0,1,2,3,4,5" << "";
+        QTest::newRow("reversed") << "5,4,3,2,1,0"
+                                  << "F|E|D|C|B|A";
+        QTest::newRow("too short") << "1,0"
+                                   << "";
+        QTest::newRow("a row twice") << "0,0,1,2,3,4"
+                                     << "";
+        QTest::newRow("a row out of range") << "0,1,2,3,4,6"
+                                            << "";
+        QTest::newRow("every row in place") << "0,1,2,3,4,5"
+                                            << "";
     }
     void anOrderMustNameEveryRowOnce() {
         QFETCH(QString, order);
