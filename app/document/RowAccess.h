@@ -15,11 +15,13 @@ struct TRowAccess {
     static void Set(TTableDocument& d, int row, const TTextureInfo* r) { d.SetRow(row, r); }
     static void Place(TTableDocument& d, int from, int to) { d.PlaceRow(from, to); }
     static void Show(TTableDocument& d, int row) { d.ShowRow(row); }
-    static void PutRows(TTableDocument& d, int first, const std::vector<const TTextureInfo*>& r) {
-        d.PutRows(first, r);
+    static void PutRows(TTableDocument& d, const std::vector<int>& at,
+                        const std::vector<const TTextureInfo*>& r) {
+        d.PutRows(at, r);
     }
-    static std::vector<const TTextureInfo*> TakeRows(TTableDocument& d, int first, int last) {
-        return d.TakeRows(first, last);
+    static std::vector<const TTextureInfo*> TakeRows(TTableDocument& d,
+                                                     const std::vector<int>& at) {
+        return d.TakeRows(at);
     }
     static void Order(TTableDocument& d, const std::vector<int>& order) { d.ApplyOrder(order); }
     // The row to show after the row at `removed` went: the one now in its place, else the new

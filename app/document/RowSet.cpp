@@ -18,23 +18,6 @@ QString CountedText(const char* verb, std::size_t count) {
     return QString::fromUtf8(verb) + QStringLiteral("（%1件）").arg(count);
 }
 
-struct RowRun {
-    int first;
-    int last;
-};
-
-// The runs of adjacent rows in `sorted`, in ascending order.
-std::vector<RowRun> Runs(const std::vector<int>& sorted) {
-    std::vector<RowRun> runs;
-    for (const int row : sorted) {
-        if (!runs.empty() && runs.back().last + 1 == row)
-            runs.back().last = row;
-        else
-            runs.push_back({row, row});
-    }
-    return runs;
-}
-
 // The first row an order changes; -1 for none.
 int FirstMoved(const std::vector<int>& order) {
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -47,50 +30,46 @@ int FirstMoved(const std::vector<int>& order) {
 class TInsertRowsStep : public TDocumentStep {
 public:
     TInsertRowsStep(int position, std::vector<const TTextureInfo*> added, const QString& text)
-        : TDocumentStep(text), row(position), records(std::move(added)) {}
+        : TDocumentStep(text), rows(added.size()), records(std::move(added)) {
+        std::iota(rows.begin(), rows.end(), position);
+    }
     void Redo(TTableDocument& document) override {
-        TRowAccess::PutRows(document, row, records);
+        TRowAccess::PutRows(document, rows, records);
         if (!firstRedo)
-            TRowAccess::Show(document, row);
+            TRowAccess::Show(document, rows.front());
         firstRedo = false;
     }
     void Undo(TTableDocument& document) override {
-        TRowAccess::TakeRows(document, row, row + static_cast<int>(records.size()) - 1);
-        TRowAccess::ShowAfterRemoval(document, row);
+        TRowAccess::TakeRows(document, rows);
+        TRowAccess::ShowAfterRemoval(document, rows.front());
     }
 
 private:
-    int row;
+    std::vector<int> rows;
     std::vector<const TTextureInfo*> records;
     bool firstRedo = true;
 };
 
-// Rows taken out together, each run of adjacent rows at once; undo puts each back where it was.
+// Rows taken out together; undo puts each back where it was.
 class TDeleteRowsStep : public TDocumentStep {
 public:
-    TDeleteRowsStep(const TTableDocument& document, const std::vector<int>& sorted,
-                    const QString& text)
-        : TDocumentStep(text), runs(Runs(sorted)) {
-        for (const RowRun& run : runs) {
-            records.emplace_back();
-            for (int row = run.first; row <= run.last; ++row)
-                records.back().push_back(document.Record(row));
-        }
+    TDeleteRowsStep(const TTableDocument& document, std::vector<int> sorted, const QString& text)
+        : TDocumentStep(text), rows(std::move(sorted)) {
+        for (const int row : rows)
+            records.push_back(document.Record(row));
     }
     void Redo(TTableDocument& document) override {
-        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
-            TRowAccess::TakeRows(document, run->first, run->last);
-        TRowAccess::ShowAfterRemoval(document, runs.front().first);
+        TRowAccess::TakeRows(document, rows);
+        TRowAccess::ShowAfterRemoval(document, rows.front());
     }
     void Undo(TTableDocument& document) override {
-        for (std::size_t i = 0; i < runs.size(); ++i)
-            TRowAccess::PutRows(document, runs[i].first, records[i]);
-        TRowAccess::Show(document, runs.front().first);
+        TRowAccess::PutRows(document, rows, records);
+        TRowAccess::Show(document, rows.front());
     }
 
 private:
-    std::vector<RowRun> runs;
-    std::vector<std::vector<const TTextureInfo*>> records; // those of each run
+    std::vector<int> rows; // ascending
+    std::vector<const TTextureInfo*> records;
 };
 
 // Every row put in a new order. Pushing it shows nothing (the rows selected follow their rows);

@@ -255,15 +255,36 @@ void TTableDocument::MoveRow(int from, int to) {
 
 // ---- What the steps change ---------------------------------------------------
 
-void TTableDocument::PutRows(int first, const std::vector<const TTextureInfo*>& records) {
-    rows.insert(rows.begin() + first, records.begin(), records.end());
-    Q_EMIT RowRangeInserted(first, first + static_cast<int>(records.size()) - 1);
+void TTableDocument::PutRows(const std::vector<int>& at,
+                             const std::vector<const TTextureInfo*>& records) {
+    std::vector<const TTextureInfo*> merged;
+    merged.reserve(rows.size() + records.size());
+    std::size_t old = 0;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        while (merged.size() < static_cast<std::size_t>(at[i]))
+            merged.push_back(rows[old++]);
+        merged.push_back(records[i]);
+    }
+    merged.insert(merged.end(), rows.begin() + static_cast<std::ptrdiff_t>(old), rows.end());
+    rows = std::move(merged);
+    Q_EMIT RowsInserted(at);
 }
 
-std::vector<const TTextureInfo*> TTableDocument::TakeRows(int first, int last) {
-    std::vector<const TTextureInfo*> taken(rows.begin() + first, rows.begin() + last + 1);
-    rows.erase(rows.begin() + first, rows.begin() + last + 1);
-    Q_EMIT RowRangeRemoved(first, last);
+std::vector<const TTextureInfo*> TTableDocument::TakeRows(const std::vector<int>& at) {
+    std::vector<const TTextureInfo*> taken;
+    taken.reserve(at.size());
+    std::size_t kept = 0;
+    std::size_t next = 0; // the next of `at`
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (next < at.size() && static_cast<std::size_t>(at[next]) == row) {
+            taken.push_back(rows[row]);
+            ++next;
+        } else {
+            rows[kept++] = rows[row];
+        }
+    }
+    rows.resize(kept);
+    Q_EMIT RowsRemoved(at);
     return taken;
 }
 

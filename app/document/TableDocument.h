@@ -90,10 +90,10 @@ Q_SIGNALS:
     void RowRemoved(int row);
     void RowMoved(int from, int to);
     void RowChanged(int row);
-    // Several rows at once: [first, last] came in or went (one signal per run of adjacent rows),
-    // or every row was put in a new order (row i holds what row order[i] held).
-    void RowRangeInserted(int first, int last);
-    void RowRangeRemoved(int first, int last);
+    // Several rows at once (ascending): rows that came in, where they stand now; rows that went,
+    // where they stood; or every row put in a new order (row i holds what row order[i] held).
+    void RowsInserted(const std::vector<int>& rows);
+    void RowsRemoved(const std::vector<int>& rows);
     void RowsReordered(const std::vector<int>& order);
     // After a step was undone or redone (and after a move): the row it touched, -1 when no row is
     // left.
@@ -107,8 +107,10 @@ private:
     const TTextureInfo* TakeRow(int row);
     void SetRow(int row, const TTextureInfo* record);
     void PlaceRow(int from, int to);
-    void PutRows(int first, const std::vector<const TTextureInfo*>& records);
-    std::vector<const TTextureInfo*> TakeRows(int first, int last);
+    // Puts records[i] at rows[i] (ascending, where they stand afterwards); takes out the rows named
+    // (ascending) and gives their records. Both in one pass over the rows.
+    void PutRows(const std::vector<int>& at, const std::vector<const TTextureInfo*>& records);
+    std::vector<const TTextureInfo*> TakeRows(const std::vector<int>& at);
     void ApplyOrder(const std::vector<int>& order);
     void ShowRow(int row) { Q_EMIT RowToShow(row); }
     int Adopt(std::unique_ptr<TTextureDataTable> table, int result);

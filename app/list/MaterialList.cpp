@@ -13,6 +13,28 @@
 
 namespace {
 
+// Rows that come or go in at most this many runs of adjacent rows are inserted or removed run by
+// run, so that the selection and the scroll position stay; more runs reset the views instead of
+// moving the rows after each run again.
+constexpr std::size_t RunsOneByOne = 8;
+
+struct RowRun {
+    int first;
+    int last;
+};
+
+// The runs of adjacent rows in `sorted`, ascending.
+std::vector<RowRun> Runs(const std::vector<int>& sorted) {
+    std::vector<RowRun> runs;
+    for (const int row : sorted) {
+        if (!runs.empty() && runs.back().last + 1 == row)
+            runs.back().last = row;
+        else
+            runs.push_back({row, row});
+    }
+    return runs;
+}
+
 // Draws a selected row as unselected while the view is inactive (without the
 // focus): the palette already keeps its background plain, and this keeps the
 // style from tinting its thumbnail with the selection colour too.
@@ -51,10 +73,53 @@ void TMaterialListModel::Follow(const TTableDocument& shown, TImageList& imagesO
         items.at(static_cast<std::size_t>(row)).Data = document->Record(row);
         RecordChanged(row);
     });
-    connect(document, &TTableDocument::RowRangeInserted, this, &TMaterialListModel::InsertRange);
-    connect(document, &TTableDocument::RowRangeRemoved, this, &TMaterialListModel::RemoveRange);
+    connect(document, &TTableDocument::RowsInserted, this, &TMaterialListModel::InsertRows);
+    connect(document, &TTableDocument::RowsRemoved, this, &TMaterialListModel::RemoveRows);
     connect(document, &TTableDocument::RowsReordered, this, &TMaterialListModel::Reorder);
     DocumentReset();
+}
+
+void TMaterialListModel::InsertRows(const std::vector<int>& rows) {
+    const std::vector<RowRun> runs = Runs(rows);
+    if (runs.size() <= RunsOneByOne) {
+        for (const RowRun& run : runs)
+            InsertRange(run.first, run.last);
+        return;
+    }
+    // Many runs: one pass, and the views start again from the new rows, as after a load.
+    beginResetModel();
+    TListRows merged;
+    merged.reserve(items.size() + rows.size());
+    std::size_t old = 0;
+    for (const int row : rows) {
+        while (merged.size() < static_cast<std::size_t>(row))
+            merged.push_back(std::move(items[old++]));
+        merged.push_back(DocumentRow(row));
+    }
+    for (; old < items.size(); ++old)
+        merged.push_back(std::move(items[old]));
+    items = std::move(merged);
+    endResetModel();
+}
+
+void TMaterialListModel::RemoveRows(const std::vector<int>& rows) {
+    const std::vector<RowRun> runs = Runs(rows);
+    if (runs.size() <= RunsOneByOne) {
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            RemoveRange(run->first, run->last);
+        return;
+    }
+    beginResetModel();
+    std::size_t kept = 0;
+    std::size_t next = 0;
+    for (std::size_t row = 0; row < items.size(); ++row) {
+        if (next < rows.size() && static_cast<std::size_t>(rows[next]) == row)
+            ++next;
+        else
+            items[kept++] = std::move(items[row]);
+    }
+    items.resize(kept);
+    endResetModel();
 }
 
 void TMaterialListModel::InsertRange(int first, int last) {

@@ -100,6 +100,9 @@ Q_SIGNALS:
     void FilesDropped(const QStringList& paths);
 
 private:
+    // Rows that came in (where they stand now) or went (where they stood), ascending.
+    void InsertRows(const std::vector<int>& rows);
+    void RemoveRows(const std::vector<int>& rows);
     void InsertRange(int first, int last);
     void RemoveRange(int first, int last);
     void Reorder(const std::vector<int>& order);

@@ -270,8 +270,8 @@ void TMainForm::ConnectHandlers() {
     connect(Document, &TTableDocument::RowInserted, this, &TMainForm::RequestThumbnail);
     connect(Document, &TTableDocument::RowChanged, this, &TMainForm::RequestThumbnail);
     connect(Document, &TTableDocument::RowToShow, this, &TMainForm::ShowChangedRow);
-    connect(Document, &TTableDocument::RowRangeInserted, this, [this](int first, int last) {
-        for (int row = first; row <= last; ++row)
+    connect(Document, &TTableDocument::RowsInserted, this, [this](const std::vector<int>& rows) {
+        for (const int row : rows)
             RequestThumbnail(row);
     });
     connect(ListItems, &TMaterialListModel::RowsDropped, RowCommands, &TRowCommands::DropRows);

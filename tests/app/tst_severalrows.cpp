@@ -237,6 +237,29 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(w.Path("again.LTD")), saved);
     }
 
+    // More runs of rows than the list takes one by one: the list starts again from the new rows.
+    void deletingManyRunsOfRowsAndUndoing() {
+        std::vector<TTextureInfo> copies(20, *Form().Document->Record(2));
+        Form().Document->InsertRows(1, copies, QStringLiteral("granites"));
+        std::vector<int> everyOther;
+        for (int row = 1; row <= 21; row += 2)
+            everyOther.push_back(row);
+        Select(everyOther); // 11 runs
+        Ui().AnswerMessage(IDYES);
+        QTest::mouseClick(Form().ButtonDel, Qt::LeftButton);
+        QCOMPARE(w.List().RowCount(), 12);
+        QCOMPARE(w.Name(0), Utf8("レンガ敷き"));
+        QCOMPARE(w.Name(11), Utf8("御影石"));
+        QCOMPARE(Form().ListView->SelectedRow(), 1); // the row in place of the first deleted
+        w.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.List().RowCount(), 23);
+        QCOMPARE(w.Name(21), Utf8("芝生"));
+        QCOMPARE(w.ThumbnailColor(21), LawnColor);
+        QCOMPARE(w.ThumbnailColor(1), GraniteColor);
+        w.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.Names(), Utf8("レンガ敷き|芝生|御影石"));
+    }
+
     void movingSelectedRowsKeepsThemSelected_data() {
         QTest::addColumn<QString>("rows");
         QTest::addColumn<int>("key");

@@ -221,12 +221,12 @@ private Q_SLOTS:
     }
 
     void severalRowsComeInTogether() {
-        std::vector<std::pair<int, int>> ranges;
-        connect(&document, &TTableDocument::RowRangeInserted, this,
-                [&ranges](int first, int last) { ranges.emplace_back(first, last); });
+        std::vector<std::vector<int>> ranges;
+        connect(&document, &TTableDocument::RowsInserted, this,
+                [&ranges](const std::vector<int>& rows) { ranges.push_back(rows); });
         document.InsertRows(2, {Material("X"), Material("Y")}, QStringLiteral("pictures"));
         QCOMPARE(Names(document), QStringLiteral("A|B|X|Y|C|D|E|F"));
-        QCOMPARE(ranges, (std::vector<std::pair<int, int>>{{2, 3}}));
+        QCOMPARE(ranges, (std::vector<std::vector<int>>{{2, 3}}));
         QCOMPARE(document.History().UndoText(), QStringLiteral("pictures"));
         document.History().Undo();
         QCOMPARE(Names(document), QStringLiteral("A|B|C|D|E|F"));
@@ -234,8 +234,8 @@ private Q_SLOTS:
         QCOMPARE(Names(document), QStringLiteral("A|B|C|D|E|F|Z"));
         document.InsertRows(0, {}, QString()); // nothing: no step
         QCOMPARE(document.History().Count(), 1);
-        disconnect(&document, &TTableDocument::RowRangeInserted, this, nullptr);
-        QCOMPARE(ranges.back(), std::make_pair(6, 6));
+        disconnect(&document, &TTableDocument::RowsInserted, this, nullptr);
+        QCOMPARE(ranges.back(), std::vector<int>{6});
     }
 
     void anOrderMustNameEveryRowOnce_data() {
