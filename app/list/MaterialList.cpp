@@ -140,14 +140,24 @@ void TMaterialListModel::RemoveRange(int first, int last) {
 
 void TMaterialListModel::Reorder(const std::vector<int>& order) {
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    TListRows reordered(items.size());
+    // In place, cycle by cycle: each row moved once, rows in place not at all.
     std::vector<int> newRow(items.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const auto from = static_cast<std::size_t>(order[i]);
-        reordered[i] = std::move(items[from]);
-        newRow[from] = static_cast<int>(i);
+    std::vector<bool> placed(items.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        newRow[static_cast<std::size_t>(order[start])] = static_cast<int>(start);
+        if (placed[start] || order[start] == static_cast<int>(start))
+            continue;
+        TListItem first = std::move(items[start]);
+        std::size_t at = start;
+        for (auto from = static_cast<std::size_t>(order[at]); from != start;
+             from = static_cast<std::size_t>(order[at])) {
+            items[at] = std::move(items[from]);
+            placed[at] = true;
+            at = from;
+        }
+        items[at] = std::move(first);
+        placed[at] = true;
     }
-    items = std::move(reordered);
     // The selection and the current row follow their rows.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
@@ -390,11 +400,15 @@ std::vector<int> TListView::SelectedRows() const {
 void TListView::SelectRows(const std::vector<int>& rows) {
     if (!model() || rows.empty())
         return;
+    // One range for each run of adjacent rows.
+    std::vector<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     QItemSelection selection;
-    for (const int row : rows)
-        if (row >= 0 && row < model()->rowCount())
-            selection.select(model()->index(row, 0),
-                             model()->index(row, model()->columnCount() - 1));
+    for (const RowRun& run : Runs(sorted))
+        if (run.first >= 0 && run.last < model()->rowCount())
+            selection.select(model()->index(run.first, 0),
+                             model()->index(run.last, model()->columnCount() - 1));
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     selectionModel()->setCurrentIndex(model()->index(rows.front(), 0),
                                       QItemSelectionModel::NoUpdate);

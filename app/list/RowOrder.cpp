@@ -53,6 +53,11 @@ char16_t LargeKana(char16_t c) {
 // The text as a kana dictionary orders it first: folded, without sound marks (ガ as カ, パ as
 // ハ) and with small kana as large ones. Texts alike there are ordered by the folded text.
 QString PrimaryText(const QString& folded) {
+    // Only katakana (hiragana are folded to them) can carry a sound mark or be small.
+    const bool kana =
+        std::any_of(folded.begin(), folded.end(), [](QChar c) { return c >= u'ァ' && c <= u'ヶ'; });
+    if (!kana)
+        return folded;
     QString primary = folded.normalized(QString::NormalizationForm_D);
     primary.removeIf([](QChar c) { return c == u'\u3099' || c == u'\u309A'; });
     for (QChar& c : primary)
