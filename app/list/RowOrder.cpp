@@ -73,17 +73,25 @@ struct SortKey {
     double number = 0;
 };
 
-SortKey TextKey(const QString& text) {
-    QString folded = FoldForSearch(text);
+// The text for display; plain ASCII (most codes, telephones, addresses) without the conversion.
+QString Unicode(std::string_view bytes) {
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                 : ToQString(AnsiString(bytes));
+}
+
+SortKey TextKey(std::string_view bytes) {
+    QString folded = FoldForSearch(Unicode(bytes));
     return {PrimaryText(folded), std::move(folded)};
 }
 
 SortKey KeyOf(const TTextureInfo& record, int column) {
     if (const RecordText* text = TextOf(record, column))
-        return TextKey(ToQString(text->str()));
+        return TextKey(text->view());
     switch (column) {
     case Column::ColumnTexture:
-        return TextKey(ToQString(ExtractForeignFileName(record.TextureFile)));
+        return TextKey(ExtractForeignFileName(record.TextureFile));
     case Column::ColumnMappingStyle: // サイズで指定 before 枚数で指定, as in kana order
         return {QString(), QString(), record.ByCount ? 1 : 0};
     case Column::ColumnSize:
