@@ -273,6 +273,7 @@ void TMainForm::ConnectHandlers() {
     connect(Document, &TTableDocument::RowsInserted, this, [this](const std::vector<int>& rows) {
         for (const int row : rows)
             RequestThumbnail(row);
+        SetRowButtonsEnabled(true);
     });
     connect(ListItems, &TMaterialListModel::RowsDropped, RowCommands, &TRowCommands::DropRows);
     // After the drop has ended: the edit dialog it opens must not run inside the drop.

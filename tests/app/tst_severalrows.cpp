@@ -378,6 +378,24 @@ private Q_SLOTS:
         QCOMPARE(w.Names(), Utf8("レンガ敷き|芝生|御影石"));
     }
 
+    void aPictureDroppedOnANewTableIsConvertedBesideIt() {
+        Ui().AnswerMessage(IDYES); // clear the list
+        Form().BitBtnNewClick();
+        QVERIFY(QDir().mkpath(w.Path("photos")));
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        QVERIFY(picture.save(w.Path("photos/sand.jpg"), "JPEG"));
+        QMimeData dropped;
+        dropped.setUrls({QUrl::fromLocalFile(w.Path("photos/sand.jpg"))});
+        OnEditDialog(ClickCancel); // the material stays as the drop made it
+        QVERIFY(Form().ListModel().dropMimeData(&dropped, Qt::CopyAction, -1, -1, {}));
+        QTRY_COMPARE(w.Names(), QStringLiteral("sand"));
+        QCOMPARE(ToQString(w.List().Item(0).Data->TextureFile), w.Path("photos/sand.bmp"));
+        QVERIFY(QFile::exists(w.Path("photos/sand.bmp")));
+        QVERIFY(Form().ButtonDel->isEnabled());
+        QVERIFY(Form().ButtonEdit->isEnabled());
+    }
+
     void aDropOfNothingButOtherFilesAddsNothing() {
         WriteBytes(w.Path("notes.txt"), "not a picture");
         QMimeData dropped;
