@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 QAction* MakeAction(QWidget& window, QObject* owner, const char* text, const QKeySequence& key) {
@@ -76,7 +79,35 @@ bool TRowCommands::DeleteSeveral() {
 }
 
 void TRowCommands::MoveSelected(int step) {
-    document.MoveRows(view.SelectedRows(), step);
+    const std::vector<int> rows = view.SelectedRows();
+    if (rows.size() < 2) {
+        document.MoveRows(rows, step); // the step shows the row moved
+        return;
+    }
+    std::vector<int> moved = rows;
+    for (int& row : moved)
+        row += step;
+    MoveKeepingSelection([&] { document.MoveRows(rows, step); }, moved);
+}
+
+void TRowCommands::MoveKeepingSelection(const std::function<void()>& move,
+                                        const std::vector<int>& movedRows) {
+    // The selection is put on the rows where they land, rather than followed through the new
+    // order range by range (slow for a selection of many rows).
+    const int steps = document.History().Count();
+    const int current = view.SelectedRow();
+    const std::vector<int> rows = view.SelectedRows();
+    view.selectionModel()->clear();
+    move();
+    if (document.History().Count() == steps) {
+        view.SelectRows(rows); // nothing moved
+        return;
+    }
+    std::vector<int> selected = movedRows;
+    const auto at = std::find(rows.begin(), rows.end(), current);
+    if (at != rows.end()) // the current row first: it stays current
+        std::rotate(selected.begin(), selected.begin() + (at - rows.begin()), selected.end());
+    view.SelectRows(selected);
     view.scrollTo(view.currentIndex());
 }
 
@@ -158,8 +189,18 @@ void TRowCommands::ChangePricesClick() {
         ChangeSelectedPrices(*change);
 }
 
-void TRowCommands::DropRows(const std::vector<int>& rows, int before) {
-    document.MoveRowsBefore(rows, before);
+void TRowCommands::DropRows(std::vector<int> rows, int before) {
+    std::sort(rows.begin(), rows.end());
+    const std::vector<int> selected = view.SelectedRows();
+    if (rows != selected || rows.size() < 2) {
+        document.MoveRowsBefore(rows, before);
+        return;
+    }
+    // The dragged rows land together before the row that was at `before`.
+    const auto above = std::lower_bound(rows.begin(), rows.end(), before) - rows.begin();
+    std::vector<int> landed(rows.size());
+    std::iota(landed.begin(), landed.end(), before - static_cast<int>(above));
+    MoveKeepingSelection([&] { document.MoveRowsBefore(rows, before); }, landed);
 }
 
 void TRowCommands::DropFiles(const QStringList& paths) {

@@ -45,7 +45,7 @@ public:
     // refused with a message (false).
     bool ChangeSelectedPrices(const TPriceChange& change);
     // Rows dragged in the list to stand before the row `before`.
-    void DropRows(const std::vector<int>& rows, int before);
+    void DropRows(std::vector<int> rows, int before);
     // Files dropped on the list: a material for each picture, the edit dialog for the first of
     // them, the others named in one message.
     void DropFiles(const QStringList& paths);
@@ -57,6 +57,9 @@ private:
     void ChangePricesClick();
     // True when rows are selected; else the message that none is (false).
     bool CheckSelection();
+    // Runs `move`, a move of the rows selected, and selects them where they landed (`movedRows`,
+    // in the order of the rows selected before).
+    void MoveKeepingSelection(const std::function<void()>& move, const std::vector<int>& movedRows);
     void AppendAndSelect(const std::vector<TTextureInfo>& records, const QString& stepText);
 
     QWidget& window;

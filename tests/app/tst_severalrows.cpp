@@ -318,6 +318,13 @@ private Q_SLOTS:
         w.Key(Qt::Key_Z, Qt::ControlModifier);
         w.Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w.Names(), Utf8("レンガ敷き|芝生|御影石"));
+        // The rows selected and dragged stay selected where they land, the current row current.
+        Select({2, 0});
+        std::unique_ptr<QMimeData> selected(list.mimeData({list.index(2, 0), list.index(0, 0)}));
+        list.dropMimeData(selected.get(), Qt::MoveAction, 2, 0, {});
+        QCOMPARE(w.Names(), Utf8("芝生|レンガ敷き|御影石"));
+        QCOMPARE(Form().ListView->SelectedRows(), (std::vector<int>{1, 2}));
+        QCOMPARE(Form().ListView->SelectedRow(), 2);
     }
 
     void exportsWriteTheSelectedRows_data() {
