@@ -1,20 +1,18 @@
 #include "TableDocument.h"
 
+#include "RowAccess.h"
+
 #include "platform/files/FileCompare.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
 
 #include <algorithm>
 
-namespace {
-
 QString StepText(const char* verb, const TTextureInfo& record) {
     const QString name = QString::fromStdString(Cp932ToUtf8Lossy(AnsiString(record.MethodName)));
     const QString text = QString::fromUtf8(verb);
     return name.isEmpty() ? text : text + QStringLiteral("「") + name + QStringLiteral("」");
 }
-
-} // namespace
 
 bool SameRecord(const TTextureInfo& a, const TTextureInfo& b) {
     return a.MethodName == b.MethodName && a.TextureFile == b.TextureFile &&
@@ -32,20 +30,6 @@ QString CopyStepText(const TTextureInfo& record) {
 }
 
 // ---- The steps ---------------------------------------------------------------
-
-struct TRowAccess {
-    static const TTextureInfo* Keep(TTableDocument& d, const TTextureInfo& r) { return d.Keep(r); }
-    static void Put(TTableDocument& d, int row, const TTextureInfo* r) { d.PutRow(row, r); }
-    static const TTextureInfo* Take(TTableDocument& d, int row) { return d.TakeRow(row); }
-    static void Set(TTableDocument& d, int row, const TTextureInfo* r) { d.SetRow(row, r); }
-    static void Place(TTableDocument& d, int from, int to) { d.PlaceRow(from, to); }
-    static void Show(TTableDocument& d, int row) { d.ShowRow(row); }
-    // The row to show after the row at `removed` went: the one now in its place, else the new
-    // last one; -1 when none is left.
-    static void ShowAfterRemoval(TTableDocument& d, int removed) {
-        d.ShowRow(d.RowCount() == 0 ? -1 : std::min(removed, d.RowCount() - 1));
-    }
-};
 
 namespace {
 
@@ -270,6 +254,47 @@ void TTableDocument::MoveRow(int from, int to) {
 }
 
 // ---- What the steps change ---------------------------------------------------
+
+void TTableDocument::PutRows(const std::vector<int>& at,
+                             const std::vector<const TTextureInfo*>& records) {
+    std::vector<const TTextureInfo*> merged;
+    merged.reserve(rows.size() + records.size());
+    std::size_t old = 0;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        while (merged.size() < static_cast<std::size_t>(at[i]))
+            merged.push_back(rows[old++]);
+        merged.push_back(records[i]);
+    }
+    merged.insert(merged.end(), rows.begin() + static_cast<std::ptrdiff_t>(old), rows.end());
+    rows = std::move(merged);
+    Q_EMIT RowsInserted(at);
+}
+
+std::vector<const TTextureInfo*> TTableDocument::TakeRows(const std::vector<int>& at) {
+    std::vector<const TTextureInfo*> taken;
+    taken.reserve(at.size());
+    std::size_t kept = 0;
+    std::size_t next = 0; // the next of `at`
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (next < at.size() && static_cast<std::size_t>(at[next]) == row) {
+            taken.push_back(rows[row]);
+            ++next;
+        } else {
+            rows[kept++] = rows[row];
+        }
+    }
+    rows.resize(kept);
+    Q_EMIT RowsRemoved(at);
+    return taken;
+}
+
+void TTableDocument::ApplyOrder(const std::vector<int>& order) {
+    std::vector<const TTextureInfo*> reordered(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        reordered[i] = rows[static_cast<std::size_t>(order[i])];
+    rows = std::move(reordered);
+    Q_EMIT RowsReordered(order);
+}
 
 void TTableDocument::PutRow(int row, const TTextureInfo* record) {
     rows.insert(rows.begin() + row, record);

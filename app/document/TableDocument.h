@@ -69,12 +69,32 @@ public:
     // Moves the row at `from` so that it ends up at `to`.
     void MoveRow(int from, int to);
 
+    // Commands on several rows, each one step of the history (see RowSet.cpp).
+    // Puts `records` in at `row` (clamped), in their order.
+    void InsertRows(int row, const std::vector<TTextureInfo>& records, const QString& stepText);
+    // Takes out the rows named (any order; duplicates and rows out of range are ignored).
+    void DeleteRows(const std::vector<int>& rowsToDelete);
+    // Puts the rows in a new order: row i becomes the row that was at `order[i]`. Nothing when
+    // `order` is not an order of every row, or leaves every row where it is.
+    void ReorderRows(const std::vector<int>& order, const QString& stepText);
+    // Moves the rows named one place up (`step` -1) or down (+1) together, each over the next row
+    // not named; nothing when one of them is already at that end.
+    void MoveRows(const std::vector<int>& rowsToMove, int step);
+    // Moves the rows named, in their order, so that they stand together where the row `before`
+    // stands now (RowCount(): at the end).
+    void MoveRowsBefore(const std::vector<int>& rowsToMove, int before);
+
 Q_SIGNALS:
     void RowsReset();
     void RowInserted(int row);
     void RowRemoved(int row);
     void RowMoved(int from, int to);
     void RowChanged(int row);
+    // Several rows at once (ascending): rows that came in, where they stand now; rows that went,
+    // where they stood; or every row put in a new order (row i holds what row order[i] held).
+    void RowsInserted(const std::vector<int>& rows);
+    void RowsRemoved(const std::vector<int>& rows);
+    void RowsReordered(const std::vector<int>& order);
     // After a step was undone or redone (and after a move): the row it touched, -1 when no row is
     // left.
     void RowToShow(int row);
@@ -87,6 +107,11 @@ private:
     const TTextureInfo* TakeRow(int row);
     void SetRow(int row, const TTextureInfo* record);
     void PlaceRow(int from, int to);
+    // Puts records[i] at rows[i] (ascending, where they stand afterwards); takes out the rows named
+    // (ascending) and gives their records. Both in one pass over the rows.
+    void PutRows(const std::vector<int>& at, const std::vector<const TTextureInfo*>& records);
+    std::vector<const TTextureInfo*> TakeRows(const std::vector<int>& at);
+    void ApplyOrder(const std::vector<int>& order);
     void ShowRow(int row) { Q_EMIT RowToShow(row); }
     int Adopt(std::unique_ptr<TTextureDataTable> table, int result);
     int ReadTable(const AnsiString& file);

@@ -13,6 +13,28 @@
 
 namespace {
 
+// Rows that come or go in at most this many runs of adjacent rows are inserted or removed run by
+// run, so that the selection and the scroll position stay; more runs reset the views instead of
+// moving the rows after each run again.
+constexpr std::size_t RunsOneByOne = 8;
+
+struct RowRun {
+    int first;
+    int last;
+};
+
+// The runs of adjacent rows in `sorted`, ascending.
+std::vector<RowRun> Runs(const std::vector<int>& sorted) {
+    std::vector<RowRun> runs;
+    for (const int row : sorted) {
+        if (!runs.empty() && runs.back().last + 1 == row)
+            runs.back().last = row;
+        else
+            runs.push_back({row, row});
+    }
+    return runs;
+}
+
 // Draws a selected row as unselected while the view is inactive (without the
 // focus): the palette already keeps its background plain, and this keeps the
 // style from tinting its thumbnail with the selection colour too.
@@ -51,7 +73,99 @@ void TMaterialListModel::Follow(const TTableDocument& shown, TImageList& imagesO
         items.at(static_cast<std::size_t>(row)).Data = document->Record(row);
         RecordChanged(row);
     });
+    connect(document, &TTableDocument::RowsInserted, this, &TMaterialListModel::InsertRows);
+    connect(document, &TTableDocument::RowsRemoved, this, &TMaterialListModel::RemoveRows);
+    connect(document, &TTableDocument::RowsReordered, this, &TMaterialListModel::Reorder);
     DocumentReset();
+}
+
+void TMaterialListModel::InsertRows(const std::vector<int>& rows) {
+    const std::vector<RowRun> runs = Runs(rows);
+    if (runs.size() <= RunsOneByOne) {
+        for (const RowRun& run : runs)
+            InsertRange(run.first, run.last);
+        return;
+    }
+    // Many runs: one pass, and the views start again from the new rows, as after a load.
+    beginResetModel();
+    TListRows merged;
+    merged.reserve(items.size() + rows.size());
+    std::size_t old = 0;
+    for (const int row : rows) {
+        while (merged.size() < static_cast<std::size_t>(row))
+            merged.push_back(std::move(items[old++]));
+        merged.push_back(DocumentRow(row));
+    }
+    for (; old < items.size(); ++old)
+        merged.push_back(std::move(items[old]));
+    items = std::move(merged);
+    endResetModel();
+}
+
+void TMaterialListModel::RemoveRows(const std::vector<int>& rows) {
+    const std::vector<RowRun> runs = Runs(rows);
+    if (runs.size() <= RunsOneByOne) {
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            RemoveRange(run->first, run->last);
+        return;
+    }
+    beginResetModel();
+    std::size_t kept = 0;
+    std::size_t next = 0;
+    for (std::size_t row = 0; row < items.size(); ++row) {
+        if (next < rows.size() && static_cast<std::size_t>(rows[next]) == row)
+            ++next;
+        else
+            items[kept++] = std::move(items[row]);
+    }
+    items.resize(kept);
+    endResetModel();
+}
+
+void TMaterialListModel::InsertRange(int first, int last) {
+    beginInsertRows({}, first, last);
+    TListRows added(static_cast<std::size_t>(last - first + 1));
+    for (int row = first; row <= last; ++row)
+        added[static_cast<std::size_t>(row - first)] = DocumentRow(row);
+    items.insert(items.begin() + first, std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+    endInsertRows();
+}
+
+void TMaterialListModel::RemoveRange(int first, int last) {
+    beginRemoveRows({}, first, last);
+    items.erase(items.begin() + first, items.begin() + last + 1);
+    endRemoveRows();
+}
+
+void TMaterialListModel::Reorder(const std::vector<int>& order) {
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // In place, cycle by cycle: each row moved once, rows in place not at all.
+    std::vector<int> newRow(items.size());
+    std::vector<bool> placed(items.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        newRow[static_cast<std::size_t>(order[start])] = static_cast<int>(start);
+        if (placed[start] || order[start] == static_cast<int>(start))
+            continue;
+        TListItem first = std::move(items[start]);
+        std::size_t at = start;
+        for (auto from = static_cast<std::size_t>(order[at]); from != start;
+             from = static_cast<std::size_t>(order[at])) {
+            items[at] = std::move(items[from]);
+            placed[at] = true;
+            at = from;
+        }
+        items[at] = std::move(first);
+        placed[at] = true;
+    }
+    // The selection and the current row follow their rows.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.push_back(this->index(newRow[static_cast<std::size_t>(index.row())], index.column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 TListItem TMaterialListModel::DocumentRow(int row) {
@@ -223,7 +337,13 @@ TListView::TListView(QWidget* parent) : QTableView(parent) {
     setShowGrid(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDragDropOverwriteMode(false);
+    setDropIndicatorShown(true);
     setSortingEnabled(false);
     setWordWrap(false);
     setIconSize(QSize(TImageList::Width, TImageList::Height));
@@ -263,8 +383,40 @@ void TListView::ShowSelectionWithoutFocus(bool shown) {
 int TListView::SelectedRow() const {
     if (!selectionModel())
         return -1;
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.constFirst().row();
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row()))
+        return current.row();
+    const std::vector<int> rows = SelectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> TListView::SelectedRows() const {
+    std::vector<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void TListView::SelectRows(const std::vector<int>& rows) {
+    if (!model() || rows.empty())
+        return;
+    // One range for each run of adjacent rows.
+    std::vector<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    QItemSelection selection;
+    for (const RowRun& run : Runs(sorted))
+        if (run.first >= 0 && run.last < model()->rowCount())
+            selection.select(model()->index(run.first, 0),
+                             model()->index(run.last, model()->columnCount() - 1));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(model()->index(rows.front(), 0),
+                                      QItemSelectionModel::NoUpdate);
 }
 
 void TListView::SelectRow(int row) {

@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QPixmap>
+#include <QStringList>
 #include <QTableView>
 #include <QTimer>
 #include <memory>
@@ -78,11 +79,36 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // Dragging rows and dropping rows or files (MaterialListDrops.cpp): the model changes nothing
+    // itself; it tells what was dropped, and the document's commands follow.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
     static int ColumnWidth(int column);
     // The caption of a column; empty for one the list does not have.
     static QString ColumnCaption(int column);
 
+Q_SIGNALS:
+    // Rows of this list dragged to stand before the row `before` (RowCount(): the end).
+    void RowsDropped(const std::vector<int>& rows, int before);
+    // Files dropped from a file manager (local paths, in the order of the drop).
+    void FilesDropped(const QStringList& paths);
+
 private:
+    // Rows that came in (where they stand now) or went (where they stood), ascending.
+    void InsertRows(const std::vector<int>& rows);
+    void RemoveRows(const std::vector<int>& rows);
+    void InsertRange(int first, int last);
+    void RemoveRange(int first, int last);
+    void Reorder(const std::vector<int>& order);
+
     TListItem DocumentRow(int row);
     void DocumentReset();
 
@@ -99,15 +125,21 @@ private:
     std::size_t nextIdleSearchText = 0;
 };
 
-// Report view: grid lines, read-only, whole-row single selection shown only
-// while the list has the focus, no sorting. A click anywhere (also on empty
-// space, which clears the selection) and a double-click are reported.
+// Report view: grid lines, read-only, whole-row selection (Shift+click and
+// Ctrl+click select several rows) shown only while the list has the focus, no
+// sorting by header; rows are dragged to reorder them. A click anywhere (also on
+// empty space, which clears the selection) and a double-click are reported.
 class TListView : public QTableView {
     Q_OBJECT
 public:
     explicit TListView(QWidget* parent = nullptr);
 
-    int SelectedRow() const; // -1 when no row is selected
+    // The current row when it is selected, else the first row selected; -1 when none is.
+    int SelectedRow() const;
+    // Every row selected, ascending.
+    std::vector<int> SelectedRows() const;
+    // Selects `rows` (any order), the first of them current.
+    void SelectRows(const std::vector<int>& rows);
     void SelectRow(int row);
     // Scrolls `row` into view, also just after it was added.
     void ScrollToRow(int row);

@@ -233,6 +233,14 @@ void TMainForm::CreateControls() {
         move(screen->availableGeometry().center() - QPoint(400, 300));
 
     ListCommands = new TListCommands(*this, *History);
+    RowCommands = new TRowCommands(*this, *Document, *ListView);
+    RowCommands->EditRecord = [this](TTextureInfo& record) {
+        return EditRecord(record);
+    };
+    RowCommands->TableFolder = [this] {
+        return TableFolder();
+    };
+    ListCommands->AddMenuGroup(RowCommands->MenuGroup());
     ListView->setContextMenuPolicy(Qt::CustomContextMenu);
 
     OpenDialog.kind = FileDialogRequest::Kind::Open;
@@ -262,6 +270,15 @@ void TMainForm::ConnectHandlers() {
     connect(Document, &TTableDocument::RowInserted, this, &TMainForm::RequestThumbnail);
     connect(Document, &TTableDocument::RowChanged, this, &TMainForm::RequestThumbnail);
     connect(Document, &TTableDocument::RowToShow, this, &TMainForm::ShowChangedRow);
+    connect(Document, &TTableDocument::RowsInserted, this, [this](const std::vector<int>& rows) {
+        for (const int row : rows)
+            RequestThumbnail(row);
+        SetRowButtonsEnabled(true);
+    });
+    connect(ListItems, &TMaterialListModel::RowsDropped, RowCommands, &TRowCommands::DropRows);
+    // After the drop has ended: the edit dialog it opens must not run inside the drop.
+    connect(ListItems, &TMaterialListModel::FilesDropped, RowCommands, &TRowCommands::DropFiles,
+            Qt::QueuedConnection);
     connect(ListView->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TMainForm::PrioritizeRowsInView);
     connect(ListView, &QWidget::customContextMenuRequested, this, &TMainForm::ListViewContextMenu);
@@ -578,6 +595,11 @@ void TMainForm::ButtonEditClick() {
 }
 
 void TMainForm::ButtonDelClick() {
+    if (RowCommands->DeleteSeveral()) {
+        if (ListIsEmpty())
+            SetRowButtonsEnabled(false);
+        return;
+    }
     const int selected = ListView->SelectedRow();
     if (selected < 0)
         return;
@@ -612,11 +634,7 @@ void TMainForm::ShowChangedRow(int row) {
 }
 
 void TMainForm::MoveSelectedRow(int step) {
-    const int selected = ListView->SelectedRow();
-    const int target = selected + step;
-    if (selected < 0 || target < 0 || target >= ListItems->RowCount())
-        return;
-    Document->MoveRow(selected, target);
+    RowCommands->MoveSelected(step);
 }
 
 void TMainForm::MoveRowUp() {
@@ -628,9 +646,10 @@ void TMainForm::MoveRowDown() {
 }
 
 void TMainForm::UpdateMoveCommands() {
-    const int selected = ListView->SelectedRow();
-    ListCommands->MoveUp->setEnabled(selected > 0);
-    ListCommands->MoveDown->setEnabled(selected >= 0 && selected + 1 < ListItems->RowCount());
+    const std::vector<int> selected = ListView->SelectedRows();
+    ListCommands->MoveUp->setEnabled(!selected.empty() && selected.front() > 0);
+    ListCommands->MoveDown->setEnabled(!selected.empty() &&
+                                       selected.back() + 1 < ListItems->RowCount());
 }
 
 void TMainForm::FillListContextMenu(QMenu& menu) {
@@ -714,7 +733,7 @@ std::optional<AnsiString> TMainForm::AskExportTarget(const char* filter, const c
 void TMainForm::ExportCsvClick() {
     const std::optional<AnsiString> target = AskExportTarget("CSVﾌｧｲﾙ (*.csv)|*.csv", ".csv");
     if (target)
-        ReportExportResult(*target, WriteMaterialsCsv(*target, ListItems->Records()),
+        ReportExportResult(*target, WriteMaterialsCsv(*target, ExportRecords()),
                            "CSVファイルの書込みに失敗しました。\r");
 }
 
@@ -736,9 +755,16 @@ void TMainForm::ExportPdfClick() {
             "価格表の書込みに失敗しました。\r");
 }
 
+std::vector<const TTextureInfo*> TMainForm::ExportRecords() const {
+    std::vector<const TTextureInfo*> records;
+    for (const int row : RowCommands->ExportRows())
+        records.push_back(Document->Record(row));
+    return records;
+}
+
 std::vector<ExportEntry> TMainForm::ExportEntries() const {
     std::vector<ExportEntry> entries;
-    for (int row = 0; row < ListItems->RowCount(); ++row) {
+    for (const int row : RowCommands->ExportRows()) {
         const TListItem& item = ListItems->Item(row);
         const QPixmap* thumbnail = ImageList.Image(item.ImageIndex);
         entries.push_back({item.Data, thumbnail ? thumbnail->toImage() : QImage()});

@@ -8,6 +8,7 @@
 #include "app/list/MaterialList.h"
 #include "app/window/Buttons.h"
 #include "app/window/ListCommands.h"
+#include "app/window/RowCommands.h"
 #include "app/window/TableTools.h"
 #include "data/TextureDataTable.h"
 #include "platform/ui/Dialogs.h"
@@ -61,6 +62,8 @@ public:
     TDocumentHistory* History;
     TFindBar* FindBar;
     TListCommands* ListCommands;
+    // Commands on several rows and on the row order (in the context menu after ListCommands').
+    TRowCommands* RowCommands;
 
     // State, readable for tests and callers.
     bool IsModified() const { return Document->IsModified(); }
@@ -153,8 +156,10 @@ private:
     bool CheckListNotEmpty();
     // The file an export writes, asked for when the list has rows; nullopt when cancelled.
     std::optional<AnsiString> AskExportTarget(const char* filter, const char* extension);
-    // The rows with their thumbnails, for the exports.
+    // The rows an export writes (the rows selected when several are, else all), with their
+    // thumbnails.
     std::vector<ExportEntry> ExportEntries() const;
+    std::vector<const TTextureInfo*> ExportRecords() const;
     // Tells where an export went, or that it failed (`failure` and the file).
     void ReportExportResult(const AnsiString& target, WriteError error, const char* failure);
 

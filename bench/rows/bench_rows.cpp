@@ -1,8 +1,9 @@
-// bench_rows: every row command (add, edit, copy, delete, move, undo, redo) on a table of 50,000
-// materials in the main window, each from the command to the end of the repaint it causes (the
-// document, the list model, the view and the window's own reactions, all on the GUI thread; the
-// edit dialog itself is not part of it). The best of a few runs of each; the slowest command is
-// printed as a ratio of one frame (16 ms).
+// bench_rows: every row command (add, edit, copy, delete, move, undo, redo, and the commands on
+// several rows: deleting, moving and duplicating 1,000 selected rows, a drag, the price change of
+// 1,000 rows, a sort of every row and its undo) on a table of 50,000 materials in the main window,
+// each from the command to the end of the repaint it causes (the document, the list model, the view
+// and the window's own reactions, all on the GUI thread; the edit dialog itself is not part of it).
+// The best of a few runs of each; the slowest command is printed as a ratio of one frame (16 ms).
 #include "../BestTime.h"
 #include "app/window/MainForm.h"
 
@@ -75,6 +76,11 @@ int main(int argc, char* argv[]) {
                 form.repaint();
             });
     };
+    // Every 50th row from the middle on: a selection spread over many runs of rows.
+    std::vector<int> thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand.push_back(Materials / 4 + 25 * i);
+    bool descending = false;
     TTextureInfo edited = *document.Record(middle);
     edited.MethodName = "edited";
     const std::vector<Command> commands = {
@@ -108,6 +114,40 @@ int main(int argc, char* argv[]) {
          [&] {
              document.History().Undo();
          }},
+        {"delete 1000", [&] { document.DeleteRows(thousand); },
+         [&] {
+             if (document.RowCount() < Materials)
+                 document.History().Undo();
+         }},
+        {"move 1000 up",
+         [&] {
+             form.ListView->SelectRows(thousand);
+             form.RowCommands->MoveSelected(-1);
+         }},
+        {"duplicate 1000",
+         [&] {
+             form.ListView->SelectRows(thousand);
+             form.RowCommands->DuplicateSelected();
+         }},
+        {"drag 1000",
+         [&] {
+             document.MoveRowsBefore(thousand, 10);
+         }},
+        {"price 1000",
+         [&] {
+             form.ListView->SelectRows(thousand);
+             form.RowCommands->ChangeSelectedPrices({TPriceChange::Kind::Percent, 101.0});
+         }},
+        {"sort all",
+         [&] { form.RowCommands->SortRows(TMaterialListModel::ColumnMethodName, true); },
+         [&] {
+             form.RowCommands->SortRows(TMaterialListModel::ColumnMethodName, false);
+         }},
+        {"undo sort", [&] { document.History().Undo(); },
+         [&] {
+             form.RowCommands->SortRows(TMaterialListModel::ColumnMethodName,
+                                        descending = !descending);
+         }},
     };
     std::printf("Row commands on a table of %d materials, to the repaint (best of %d):\n",
                 Materials, Repeats);
@@ -115,7 +155,7 @@ int main(int argc, char* argv[]) {
     const char* slowestName = "";
     for (const Command& command : commands) {
         const double seconds = timed(command);
-        std::printf("  %-8s %8.3f ms\n", command.name, seconds * 1e3);
+        std::printf("  %-14s %8.3f ms\n", command.name, seconds * 1e3);
         if (seconds > slowest) {
             slowest = seconds;
             slowestName = command.name;

@@ -13,14 +13,14 @@
 #include <functional>
 #include <memory>
 
-// Runs `action` on the edit dialog as soon as it is shown modally. Gives up
-// (and the test fails on the missing effect) when no dialog appears.
-inline void OnEditDialog(std::function<void(TDlgEditMaterial&)> action) {
+// Runs `action` on a modal dialog of type Dialog as soon as it is shown. Gives
+// up (and the test fails on the missing effect) when no such dialog appears.
+template <typename Dialog> void OnModalDialog(std::function<void(Dialog&)> action) {
     auto* timer = new QTimer;
     auto attempts = std::make_shared<int>(0);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, attempts, action] {
-        auto* dialog = qobject_cast<TDlgEditMaterial*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         if ((!dialog || !dialog->isVisible()) && ++*attempts < 2000)
             return;
         timer->stop();
@@ -29,6 +29,11 @@ inline void OnEditDialog(std::function<void(TDlgEditMaterial&)> action) {
             action(*dialog);
     });
     timer->start();
+}
+
+// Runs `action` on the edit dialog as soon as it is shown modally.
+inline void OnEditDialog(std::function<void(TDlgEditMaterial&)> action) {
+    OnModalDialog<TDlgEditMaterial>(std::move(action));
 }
 
 inline void ClickOk(TDlgEditMaterial& dialog) {

@@ -186,6 +186,10 @@ private Q_SLOTS:
                             Utf8("1行上へ移動(&K)\tCtrl+Up"),
                             Utf8("1行下へ移動(&J)\tCtrl+Down"),
                             QStringLiteral("-"),
+                            Utf8("選択行の複製(&L)\tCtrl+D"),
+                            Utf8("並べ替え(&O)...\tCtrl+R"),
+                            Utf8("単価の一括変更(&M)...\tCtrl+M"),
+                            QStringLiteral("-"),
                             Utf8("見つからないテクスチャを探す(&T)...\tCtrl+T"),
                             Utf8("書き出し(&X)\t"),
                         }));
@@ -221,7 +225,7 @@ private Q_SLOTS:
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
         QCOMPARE(w.form->ListView->SelectedRow(), 2);
-        QCOMPARE(menu->actions().size(), 12);
+        QCOMPARE(menu->actions().size(), 16);
         menu->close();
     }
 };

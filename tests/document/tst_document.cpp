@@ -49,26 +49,31 @@ bool RowsEqualFile(const TTableDocument& document, const QString& file) {
 
 } // namespace
 
-// The steps: which row each shows, and that undo and redo put back the very records.
-class TestRowSteps : public QObject {
-    Q_OBJECT
-
-private:
+// A document of a few rows with no history, and the rows its steps showed.
+class TRowsFixture : public QObject {
+protected:
     TTableDocument document;
     std::vector<int> shown;
 
-private Q_SLOTS:
-    void initTestCase() {
+    TRowsFixture() {
         connect(&document, &TTableDocument::RowToShow, this,
                 [this](int row) { shown.push_back(row); });
     }
-    void init() {
+    void Fill(std::initializer_list<const char*> names) {
         document.New();
-        for (const char* name : {"A", "B", "C"})
+        for (const char* name : names)
             document.InsertRow(document.RowCount(), Material(name), QString());
         document.History().Clear();
         shown.clear();
     }
+};
+
+// The steps: which row each shows, and that undo and redo put back the very records.
+class TestRowSteps : public TRowsFixture {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Fill({"A", "B", "C"}); }
 
     void deletingTheLastRowShowsTheNewLast() {
         document.DeleteRow(2);
@@ -128,6 +133,131 @@ private Q_SLOTS:
         document.History().Undo();
         QCOMPARE(document.Record(0)->TextureFile, "t.bmp");
         QCOMPARE(document.Record(2)->TextureFile, "t.bmp");
+    }
+};
+
+// Commands on several rows: each one step, undone to the very rows before it.
+class TestRowSets : public TRowsFixture {
+    Q_OBJECT
+
+private:
+    static std::vector<int> RowList(const QString& text) {
+        std::vector<int> rows;
+        for (const QString& row : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            rows.push_back(row.toInt());
+        return rows;
+    }
+
+private Q_SLOTS:
+    void init() { Fill({"A", "B", "C", "D", "E", "F"}); }
+
+    // command: "delete" rows, "up"/"down" rows, "before" rows to `before`. An empty result: no
+    // step at all.
+    void oneStepUndoneToTheRowsBefore_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("delete scattered") << "delete"
+                                          << "1,3,4" << 0 << "A|C|F";
+        QTest::newRow("delete every row") << "delete"
+                                          << "5,0,1,2,3,4" << 0 << "";
+        QTest::newRow("delete named twice, out of range") << "delete"
+                                                          << "4,1,1,9,-1" << 0 << "A|C|D|F";
+        QTest::newRow("delete one") << "delete"
+                                    << "2" << 0 << "A|B|D|E|F";
+        QTest::newRow("up together") << "up"
+                                     << "2,3" << 0 << "A|C|D|B|E|F";
+        QTest::newRow("up scattered") << "up"
+                                      << "1,3,5" << 0 << "B|A|D|C|F|E";
+        QTest::newRow("up from the top") << "up"
+                                         << "0,2" << 0 << "";
+        QTest::newRow("down scattered") << "down"
+                                        << "1,3" << 0 << "A|C|B|E|D|F";
+        QTest::newRow("down from the bottom") << "down"
+                                              << "4,5" << 0 << "";
+        QTest::newRow("drag up") << "before"
+                                 << "4,5" << 1 << "A|E|F|B|C|D";
+        QTest::newRow("drag to the end") << "before"
+                                         << "0,2" << 6 << "B|D|E|F|A|C";
+        QTest::newRow("drag into itself") << "before"
+                                          << "1,2" << 2 << "";
+        QTest::newRow("drag one down") << "before"
+                                       << "1" << 4 << "A|C|D|B|E|F";
+    }
+    void oneStepUndoneToTheRowsBefore() {
+        QFETCH(QString, command);
+        QFETCH(QString, rows);
+        QFETCH(int, before);
+        QFETCH(QString, result);
+        const std::vector<const TTextureInfo*> records = document.Records();
+        if (command == QLatin1String("delete"))
+            document.DeleteRows(RowList(rows));
+        else if (command == QLatin1String("before"))
+            document.MoveRowsBefore(RowList(rows), before);
+        else
+            document.MoveRows(RowList(rows), command == QLatin1String("up") ? -1 : 1);
+        if (result.isEmpty() && command != QLatin1String("delete")) {
+            QCOMPARE(document.History().Count(), 0);
+            QCOMPARE(Names(document), QStringLiteral("A|B|C|D|E|F"));
+            return;
+        }
+        QCOMPARE(Names(document), result);
+        QCOMPARE(document.History().Count(), 1);
+        document.History().Undo();
+        QCOMPARE(document.Records(), records); // the very records, in their places
+        document.History().Redo();
+        QCOMPARE(Names(document), result);
+    }
+
+    void deletingSeveralShowsTheRowInPlaceOfTheFirst() {
+        document.DeleteRows({1, 2, 4});
+        QCOMPARE(document.History().UndoText(), QStringLiteral("削除（3件）"));
+        document.History().Undo();
+        document.History().Redo();
+        QCOMPARE(shown, (std::vector<int>{1, 1, 1}));
+        document.DeleteRows({0, 1, 2});
+        QCOMPARE(shown.back(), -1); // nothing left to show
+    }
+
+    void severalRowsComeInTogether() {
+        std::vector<std::vector<int>> ranges;
+        connect(&document, &TTableDocument::RowsInserted, this,
+                [&ranges](const std::vector<int>& rows) { ranges.push_back(rows); });
+        document.InsertRows(2, {Material("X"), Material("Y")}, QStringLiteral("pictures"));
+        QCOMPARE(Names(document), QStringLiteral("A|B|X|Y|C|D|E|F"));
+        QCOMPARE(ranges, (std::vector<std::vector<int>>{{2, 3}}));
+        QCOMPARE(document.History().UndoText(), QStringLiteral("pictures"));
+        document.History().Undo();
+        QCOMPARE(Names(document), QStringLiteral("A|B|C|D|E|F"));
+        document.InsertRows(99, {Material("Z")}, QString()); // clamped to the end
+        QCOMPARE(Names(document), QStringLiteral("A|B|C|D|E|F|Z"));
+        document.InsertRows(0, {}, QString()); // nothing: no step
+        QCOMPARE(document.History().Count(), 1);
+        disconnect(&document, &TTableDocument::RowsInserted, this, nullptr);
+        QCOMPARE(ranges.back(), std::vector<int>{6});
+    }
+
+    void anOrderMustNameEveryRowOnce_data() {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("reversed") << "5,4,3,2,1,0"
+                                  << "F|E|D|C|B|A";
+        QTest::newRow("too short") << "1,0"
+                                   << "";
+        QTest::newRow("a row twice") << "0,0,1,2,3,4"
+                                     << "";
+        QTest::newRow("a row out of range") << "0,1,2,3,4,6"
+                                            << "";
+        QTest::newRow("every row in place") << "0,1,2,3,4,5"
+                                            << "";
+    }
+    void anOrderMustNameEveryRowOnce() {
+        QFETCH(QString, order);
+        QFETCH(QString, result);
+        document.ReorderRows(RowList(order), QStringLiteral("sort"));
+        QCOMPARE(document.History().Count(), result.isEmpty() ? 0 : 1);
+        QCOMPARE(Names(document), result.isEmpty() ? QStringLiteral("A|B|C|D|E|F") : result);
     }
 };
 
@@ -221,6 +351,23 @@ private Q_SLOTS:
         QVERIFY(document.IsModified());
     }
 
+    void deletingSeveralRowsAndUndoingComparedWithTheFile() {
+        const QString table = SavedTable("eight.LTD", 8);
+        const AnsiString loaded = ReadBytes(table);
+        QCOMPARE(document.Load(table.toStdString()), int(TableLoaded));
+        document.DeleteRows({6, 1, 3, 4});
+        QVERIFY(document.IsModified());
+        QVERIFY(document.Save(Path("four.LTD").toStdString()));
+        TTableDocument reread;
+        QCOMPARE(reread.Load(Path("four.LTD").toStdString()), int(TableLoaded));
+        QCOMPARE(Names(reread), QStringLiteral("0|2|5|7"));
+        document.History().Undo();
+        QVERIFY(document.IsModified()); // no longer the rows of four.LTD
+        QVERIFY(RowsEqualFile(document, table));
+        QVERIFY(document.Save(Path("again.LTD").toStdString()));
+        QCOMPARE(ReadBytes(Path("again.LTD")), loaded);
+    }
+
     // Random commands, then undo back to the clean point: the file saved again has the bytes
     // loaded, and at every step the unsaved state is false exactly when the rows equal the file's.
     void randomCommandsUndoneSaveTheBytesLoaded_data() {
@@ -239,7 +386,7 @@ private Q_SLOTS:
         };
         for (int command = 0; command < 60; ++command) {
             const int rows = document.RowCount();
-            switch (pick(6)) {
+            switch (pick(10)) {
             case 0:
                 document.InsertRow(pick(rows + 1), Material("new", "n.bmp"), QString());
                 break;
@@ -255,7 +402,17 @@ private Q_SLOTS:
                 document.MoveRow(pick(rows), pick(rows));
                 break;
             case 4:
+            case 5:
                 document.History().Undo();
+                break;
+            case 6:
+                document.DeleteRows({pick(rows), pick(rows), pick(rows)});
+                break;
+            case 7:
+                document.MoveRows({pick(rows), pick(rows)}, pick(2) ? 1 : -1);
+                break;
+            case 8:
+                document.MoveRowsBefore({pick(rows), pick(rows), pick(rows)}, pick(rows + 1));
                 break;
             default:
                 document.History().Redo();
@@ -274,8 +431,10 @@ private Q_SLOTS:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TestRowSteps steps;
+    TestRowSets sets;
     TestTableDocument document;
-    return QTest::qExec(&steps, argc, argv) | QTest::qExec(&document, argc, argv);
+    return QTest::qExec(&steps, argc, argv) | QTest::qExec(&sets, argc, argv) |
+           QTest::qExec(&document, argc, argv);
 }
 
 #include "tst_document.moc"
