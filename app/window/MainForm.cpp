@@ -3,8 +3,11 @@
 #include "app/export/ExportReport.h"
 #include "app/export/TableExport.h"
 #include "app/export/XlsxExport.h"
+#include "app/list/CellToolTips.h"
+#include "app/tools/HomePage.h"
 #include "app/tools/MissingTextures.h"
 #include "app/tools/TextureCopyQuestion.h"
+#include "app/window/WindowPlacement.h"
 #include "data/TextureCopies.h"
 #include "dialogs/EditMaterial.h"
 #include "dialogs/TexturePicture.h"
@@ -134,6 +137,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget* parent)
     CreateControls();
     ConnectHandlers();
     CreateTableTools();
+    CreateQuickCommands();
     FormCreate();
     // The user logging out of the desktop is asked as a close would ask.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest);
@@ -234,6 +238,7 @@ void TMainForm::CreateControls() {
 
     ListCommands = new TListCommands(*this, *History);
     ListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    ShowCutCellToolTips(*ListView);
 
     OpenDialog.kind = FileDialogRequest::Kind::Open;
     OpenDialog.filter = AnsiText(TableFileFilter);
@@ -277,10 +282,16 @@ void TMainForm::ConnectHandlers() {
     connect(ListItems, &QAbstractItemModel::rowsMoved, this, &TMainForm::UpdateMoveCommands);
     connect(ListItems, &QAbstractItemModel::modelReset, this, &TMainForm::UpdateMoveCommands);
     UpdateMoveCommands();
+    connect(History, &TDocumentHistory::Changed, this, &TMainForm::ShowModified);
 }
 
 void TMainForm::SetCaption(const AnsiString& caption) {
-    setWindowTitle(ToQString(caption));
+    Caption.SetText(ToQString(caption));
+    ShowModified();
+}
+
+void TMainForm::ShowModified() {
+    Caption.ShowModified(IsModified());
 }
 
 // ---- Creation and destruction ------------------------------------------------
@@ -292,6 +303,7 @@ void TMainForm::FormCreate() {
         settings.ReadString(SettingsSection, SettingsDataFolder).value_or(ProgramDataFolder());
     SetCaption(NewTableCaption());
     SetApplicationHelpFile(HelpFilePath());
+    RestoreWindowPlacement(*this, *ListView, TMaterialListModel::ColumnCount);
 }
 
 void TMainForm::FormDestroy() {
@@ -301,6 +313,7 @@ void TMainForm::FormDestroy() {
     Thumbnails->Cancel();
     TRegIniFile settings;
     settings.WriteString(SettingsSection, SettingsDataFolder, DataFolder);
+    SaveWindowPlacement(*this, *ListView, TMaterialListModel::ColumnCount);
 }
 
 // ---- Showing and closing -----------------------------------------------------
@@ -325,8 +338,9 @@ void TMainForm::FormShow() {
         const QFileInfo native(QString::fromStdString(CommandLine.front()));
         if (native.suffix().compare(QLatin1String("LTD"), Qt::CaseInsensitive) == 0) {
             ShowError(LoadErrorText(-1), TitleIOError);
-            setWindowTitle(QString::fromUtf8(FileCaptionPrefix) + native.fileName() +
-                           QLatin1Char(']'));
+            Caption.SetText(QString::fromUtf8(FileCaptionPrefix) + native.fileName() +
+                            QLatin1Char(']'));
+            ShowModified();
         }
         return;
     }
@@ -417,20 +431,34 @@ void TMainForm::BitBtnDefaultClick() {
         return;
     if (!LoadTable(SampleTablePath(), LoadAs::NeverSaved))
         Document->MarkUnsaved(); // whatever the result of the load
+    ShowModified();
 }
 
 void TMainForm::BitBtnSaveClick() {
-    if (ListIsEmpty()) {
-        ShowError(AnsiText("材料が未登録です。"), TitleInputError);
+    if (!CheckListNotEmpty())
         return;
-    }
-    SaveDialog.initialDir = DataFolder;
-    const std::optional<AnsiString> chosen = RunFileDialog(this, SaveDialog);
+    FileDialogRequest request = SaveDialog;
+    request.initialDir = DataFolder;
+    // The table's own file is offered; the dialog then opens in its folder.
+    request.fileName = Document->HasOwnFile() ? Document->FileName() : AnsiString();
+    const std::optional<AnsiString> chosen = RunFileDialog(this, request);
     if (!chosen)
         return;
-    const AnsiString target = ChangeFileExt(*chosen, ".LTD");
+    SaveTable(ChangeFileExt(*chosen, ".LTD"), false);
+}
+
+void TMainForm::SaveInPlaceClick() {
+    if (!Document->HasOwnFile()) {
+        BitBtnSaveClick();
+        return;
+    }
+    if (CheckListNotEmpty())
+        SaveTable(Document->FileName(), true);
+}
+
+void TMainForm::SaveTable(const AnsiString& target, bool inPlace) {
     const AnsiString name = ExtractFileName(target);
-    if (SameTextAscii(name, IdentificationFileName)) {
+    if (!inPlace && SameTextAscii(name, IdentificationFileName)) {
         const AnsiString question =
             AnsiText("以下のファイルを上書きしてもよろしいですか？\r") + name +
             AnsiText("\r※景観材料テーブルのオリジナルファイル（ZqLandscapeTextureTable.LTD）は"
@@ -441,7 +469,7 @@ void TMainForm::BitBtnSaveClick() {
         if (MessageBox(ChangedTableQuestion(name), AnsiText(TitleConfirm),
                        MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
-    } else if (FileExists(target)) {
+    } else if (!inPlace && FileExists(target)) {
         const AnsiString question =
             AnsiText("以下のファイルを上書きしてもよろしいですか？\r") + name;
         if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -652,10 +680,32 @@ void TMainForm::CreateTableTools() {
 }
 
 void TMainForm::ListViewContextMenu(const QPoint& position) {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    FillListContextMenu(*menu);
-    menu->popup(ListView->viewport()->mapToGlobal(position));
+    UpdateMoveCommands();
+    ListContextMenu()->popup(ListView->viewport()->mapToGlobal(position));
+}
+
+QMenu* TMainForm::ListContextMenu() {
+    if (!ListMenu) {
+        ListMenu = new QMenu(this);
+        ListMenu->setObjectName(QStringLiteral("ListContextMenu"));
+        ListMenu->setAccessibleName(QStringLiteral("材料一覧のメニュー"));
+        FillListContextMenu(*ListMenu);
+    }
+    return ListMenu;
+}
+
+void TMainForm::CreateQuickCommands() {
+    QuickCommands = ::CreateQuickCommands(this);
+    connect(QuickCommands.SaveInPlace, &QAction::triggered, this, &TMainForm::SaveInPlaceClick);
+    connect(QuickCommands.Help, &QAction::triggered, this, &TMainForm::HelpBitBtnClick);
+    connect(QuickCommands.OpenHomePage, &QAction::triggered, this, &TMainForm::OpenHomePageClick);
+    ListCommands->AddMenuGroup({QuickCommands.SaveInPlace, QuickCommands.OpenHomePage});
+}
+
+void TMainForm::OpenHomePageClick() {
+    const int selected = ListView->SelectedRow();
+    if (selected >= 0)
+        OpenHomePage(Document->Record(selected)->URL);
 }
 
 AnsiString TMainForm::TableFolder() const {

@@ -186,6 +186,9 @@ private Q_SLOTS:
                             Utf8("1行上へ移動(&K)\tCtrl+Up"),
                             Utf8("1行下へ移動(&J)\tCtrl+Down"),
                             QStringLiteral("-"),
+                            Utf8("上書き保存(&S)\tCtrl+S"),
+                            Utf8("ホームページを開く(&W)\t"),
+                            QStringLiteral("-"),
                             Utf8("見つからないテクスチャを探す(&T)...\tCtrl+T"),
                             Utf8("書き出し(&X)\t"),
                         }));
@@ -221,7 +224,7 @@ private Q_SLOTS:
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
         QCOMPARE(w.form->ListView->SelectedRow(), 2);
-        QCOMPARE(menu->actions().size(), 12);
+        QCOMPARE(menu->actions().size(), 15);
         menu->close();
     }
 };
