@@ -290,8 +290,10 @@ void TMainForm::SetCaption(const AnsiString& caption) {
     ShowModified();
 }
 
+// An empty table without a file of its own (after 新規) holds nothing to save: no mark.
 void TMainForm::ShowModified() {
-    Caption.ShowModified(IsModified());
+    const bool nothingToSave = Document->RowCount() == 0 && !Document->HasOwnFile();
+    Caption.ShowModified(IsModified() && !nothingToSave);
 }
 
 // ---- Creation and destruction ------------------------------------------------

@@ -60,7 +60,10 @@ private:
     ScriptedUi& Ui() { return *w.ui; }
     // The table as loaded with 開く, unchanged.
     void OpenThree() {
-        w.LoadThree();
+        Ui().AnswerFileDialog(Ansi(w.Path("three.LTD")));
+        w.form->BitBtnLoad->click();
+        QVERIFY(WaitForThumbnails(*w.form));
+        Ui().Reset();
         QCOMPARE(w.form->IsModified(), false);
     }
 
@@ -88,6 +91,15 @@ private Q_SLOTS:
         w.Key(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(Caption(), saved);
         QCOMPARE(NamesInFile(w.Path("three.LTD")), Utf8("芝生|御影石"));
+
+        // An empty new table holds nothing to save; its first row does.
+        Ui().AnswerMessage(IDYES);
+        w.form->BitBtnNew->click();
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));
+        TTextureInfo record;
+        record.MethodName = "x";
+        w.form->Document->InsertRow(0, record, QStringLiteral("x"));
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規] *"));
     }
 
     // Ctrl+S writes the table's own file without a dialog or the overwrite question; only a
@@ -220,7 +232,9 @@ private Q_SLOTS:
         const int before = lastCall()->count;
         if (inEditDialog) {
             OnEditDialog([](TDlgEditMaterial& d) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+                d.activateWindow();
+                if (QTest::qWaitFor([&d] { return QApplication::activeWindow() == &d; }))
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
                 ClickCancel(d);
             });
             w.Select(0);
@@ -246,14 +260,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed"); // "" leaves the count the dialog starts with
         QTest::addColumn<QString>("listed");
         QTest::addColumn<QString>("line");
-        QTest::newRow("starts at 1")
-            << QString() << Utf8("1 枚") << Utf8("\"1\",\"2\",\"1.000\",\"1\",");
+        QTest::newRow("starts at 1") << QString() << Utf8("1 枚") << Utf8("\"2\",\"1.000\",\"1\",");
         QTest::newRow("16") << QStringLiteral("16") << Utf8("16 枚")
-                            << Utf8("\"1\",\"2\",\"1.000\",\"16\",");
+                            << Utf8("\"2\",\"1.000\",\"16\",");
         QTest::newRow("largest") << QStringLiteral("9999") << Utf8("9999 枚")
-                                 << Utf8("\"1\",\"2\",\"1.000\",\"9999\",");
-        QTest::newRow("0 is raised to the least")
-            << QStringLiteral("0") << Utf8("1 枚") << Utf8("\"1\",\"2\",\"1.000\",\"1\",");
+                                 << Utf8("\"2\",\"1.000\",\"9999\",");
+        QTest::newRow("0 refused: the count stays 1")
+            << QStringLiteral("0") << Utf8("1 枚") << Utf8("\"2\",\"1.000\",\"1\",");
     }
     void countOfANewMaterialReachesTheFile() {
         QFETCH(QString, typed);

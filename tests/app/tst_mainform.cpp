@@ -437,7 +437,7 @@ private Q_SLOTS:
         QVERIFY(WaitForThumbnails(*form));
         QVERIFY(form->ListModel().RowCount() >= 12);
         QVERIFY(form->IsModified());
-        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規] *")); // rows never saved
         QCOMPARE(form->GetDataFolder(), ExecutableFolder() + "SampleData");
         for (int i = 0; i < form->ImageList.Count(); ++i) // every sample texture is there
             QVERIFY(form->ImageList.Image(i)->toImage().pixelColor(30, 5) !=
@@ -600,7 +600,7 @@ private Q_SLOTS:
         QCOMPARE(ui->Messages().back().title, Sjis("IOエラー"));
         QCOMPARE(ui->Messages().back().flags, unsigned(MB_OK | MB_ICONERROR));
         QVERIFY(form->IsModified());
-        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規] *"));
         QCOMPARE(form->ListModel().RowCount(), 3);
     }
 

@@ -996,10 +996,13 @@ void TestDialogs::mappingStyle_data() {
     // A count of 0 left by older versions cannot be drawn with: it starts at 1.
     QTest::newRow("count 0 of an old file") << true << 0 << 0 << QString() << true << 1;
     QTest::newRow("count above the range") << true << 0 << 12000 << QString() << true << 1;
-    QTest::newRow("0 typed is raised to 1") << true << 0 << 7 << QStringLiteral("0") << true << 1;
     QTest::newRow("largest") << true << 0 << 7 << QStringLiteral("9999") << true << 9999;
-    QTest::newRow("only four digits are taken")
-        << true << 0 << 7 << QStringLiteral("12345") << true << 1234;
+    // Outside 1 to 9999 the field refuses the entry as the size field does: the count it had
+    // stays.
+    QTest::newRow("0 typed is refused") << true << 0 << 7 << QStringLiteral("0") << true << 7;
+    QTest::newRow("10000 typed is refused")
+        << true << 0 << 7 << QStringLiteral("10000") << true << 7;
+    QTest::newRow("a fraction is refused") << true << 0 << 7 << QStringLiteral("2.5") << true << 7;
 }
 
 void TestDialogs::mappingStyle() {
