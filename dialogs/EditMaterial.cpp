@@ -10,6 +10,7 @@
 #include "platform/ui/InstalledFiles.h"
 #include "platform/ui/QtText.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -30,6 +31,10 @@ constexpr Qt::WindowFlags FixedDialogFlags =
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 constexpr int HelpContextEditMaterial = 1000;
+
+// Bounds of a material's count; a new material mapped by count starts at the lower.
+constexpr int SheetCountMin = 1;
+constexpr int SheetCountMax = 9999;
 
 // Code page 932 bytes of the hints the form stores for the numeric fields.
 const char* const RealSizeHint = "0.000\x81\x60"
@@ -133,6 +138,7 @@ void TDlgEditMaterial::CreateComponents() {
     CreateTextFields();
     CreateTextureControls();
     CreateMappingGroup();
+    NameFieldsForAccessibility();
 }
 
 void TDlgEditMaterial::CreateButtonPanel() {
@@ -204,12 +210,43 @@ void TDlgEditMaterial::CreateMappingGroup() {
     realSize.dbValue = 999.999;
     REditRealSize = MakeREdit(GroupBox1, QRect(64, 53, 49, 20), realSize);
     Label7 = MakeLabel(GroupBox1, QStringLiteral("m"), QRect(120, 61, 9, 12));
+    CreateSheetCountField();
+}
+
+// Whole numbers only: no digit after the point, four before it.
+void TDlgEditMaterial::CreateSheetCountField() {
+    TREditProperties count;
+    count.nCountBtm = 0;
+    count.dbMax = SheetCountMax;
+    REditSheetCount = MakeREdit(GroupBox1, REditRealSize->geometry(), count);
+    // The number first, so that the lower bound never corrects it (with a beep); the range
+    // hint "1～9999" follows the bounds.
+    REditSheetCount->SetIntValue(SheetCountMin);
+    REditSheetCount->setdbMin(SheetCountMin);
+    REditSheetCount->hide();
+    // The unit label takes the wider of its two texts.
+    Label7->resize(
+        std::max(Label7->width(), Label7->fontMetrics().horizontalAdvance(QStringLiteral("枚"))),
+        Label7->height());
+}
+
+void TDlgEditMaterial::NameFieldsForAccessibility() {
+    const std::pair<QWidget*, const char*> names[] = {
+        {EditMethodName, "工法名"},         {EditMakerName, "メーカー名"},
+        {EditTelephoneNo, "問合せ先電話"},  {EditURL, "ホームページ"},
+        {REditUnitPrice, "単価（万円）"},   {EditNotice, "備考"},
+        {ComboBoxMappingStyle, "貼付形式"}, {REditRealSize, "サイズ（m）"},
+        {REditSheetCount, "枚数"},          {SpeedButton, "テクスチャの設定"},
+        {Image, "テクスチャのプレビュー"},
+    };
+    for (const auto& [widget, name] : names)
+        widget->setAccessibleName(QString::fromUtf8(name));
 }
 
 void TDlgEditMaterial::SetTabOrder() {
-    QWidget* const order[] = {OKBitBtn,      CancelBitBtn,         HelpBitBtn,   EditMethodName,
-                              EditMakerName, EditTelephoneNo,      EditURL,      REditUnitPrice,
-                              EditNotice,    ComboBoxMappingStyle, REditRealSize};
+    QWidget* const order[] = {OKBitBtn,      CancelBitBtn,         HelpBitBtn,    EditMethodName,
+                              EditMakerName, EditTelephoneNo,      EditURL,       REditUnitPrice,
+                              EditNotice,    ComboBoxMappingStyle, REditRealSize, REditSheetCount};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -221,11 +258,17 @@ void TDlgEditMaterial::ConnectEvents() {
     });
     connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBitBtn, &QPushButton::clicked, this, [this] { HelpBitBtnClick(HelpBitBtn); });
+    // F1 opens the same page as the ヘルプ button.
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] { HelpBitBtnClick(HelpBitBtn); });
     connect(SpeedButton, &QToolButton::clicked, this, [this] { SpeedButtonClick(SpeedButton); });
     connect(ComboBoxMappingStyle, &QComboBox::currentIndexChanged, this,
             [this] { ComboBoxMappingStyleChange(ComboBoxMappingStyle); });
 
-    for (TREdit* field : {REditRealSize, REditUnitPrice}) {
+    for (TREdit* field : {REditRealSize, REditSheetCount, REditUnitPrice}) {
         connect(field, &TREdit::entered, this, [this, field] { REditEnter(field); });
         connect(field, &TREdit::exited, this, [this, field] { REditRealSizeExit(field); });
     }
@@ -270,6 +313,9 @@ void TDlgEditMaterial::LoadExisting(const TTextureInfo& Info) {
         ComboBoxMappingStyle->setCurrentIndex(Info.ByCount ? 1 : 0);
     }
     REditRealSize->setdbValue(Info.RealSize);
+    // A count the field cannot hold (0, left by older versions) starts at 1 as a new one does.
+    const bool countUsable = Info.SheetCount >= SheetCountMin && Info.SheetCount <= SheetCountMax;
+    REditSheetCount->SetIntValue(countUsable ? Info.SheetCount : SheetCountMin);
     EditMakerName->SetAnsiValue(Info.MakerName);
     EditTelephoneNo->SetAnsiValue(Info.TelephoneNo);
     EditURL->SetAnsiValue(Info.URL);
@@ -341,7 +387,10 @@ void TDlgEditMaterial::WriteBack(TTextureInfo& Info) const {
     Info.MethodName = EditMethodName->AnsiValue();
     Info.TextureFile = OpenDialog.FileName;
     Info.ByCount = ComboBoxMappingStyle->currentIndex() != 0;
-    Info.RealSize = REditRealSize->dbValue();
+    if (Info.ByCount)
+        Info.SheetCount = REditSheetCount->IntValue();
+    else
+        Info.RealSize = REditRealSize->dbValue();
     Info.MakerName = EditMakerName->AnsiValue();
     Info.TelephoneNo = EditTelephoneNo->AnsiValue();
     Info.URL = EditURL->AnsiValue();
@@ -437,10 +486,13 @@ void TDlgEditMaterial::FormClose(QObject*, TCloseAction& Action) {
     Action = caFree;
 }
 
+// The size field with its label and unit, or in its place the count.
 void TDlgEditMaterial::ComboBoxMappingStyleChange(QObject*) {
-    Label6->setEnabled(ComboBoxMappingStyle->currentIndex() == 0);
-    REditRealSize->setEnabled(Label6->isEnabled());
-    Label7->setEnabled(Label6->isEnabled());
+    const bool byCount = ComboBoxMappingStyle->currentIndex() != 0;
+    Label6->setText(byCount ? QStringLiteral("枚数") : QStringLiteral("サイズ"));
+    Label7->setText(byCount ? QStringLiteral("枚") : QStringLiteral("m"));
+    REditRealSize->setVisible(!byCount);
+    REditSheetCount->setVisible(byCount);
 }
 
 void TDlgEditMaterial::SpeedButtonClick(QObject*) {

@@ -68,8 +68,10 @@ public:
     explicit TDlgEditMaterial(QWidget* parent = nullptr);
 
     // Shows the dialog modally for `Info`. True when the user confirmed with OK
-    // and the entries passed ValidateInput; every field but SheetCount then
-    // holds the dialog's values. False leaves `Info` unchanged.
+    // and the entries passed ValidateInput; every field then holds the dialog's
+    // values, except the one of the mapping style not chosen (a material mapped
+    // by count keeps its size, one mapped by size its count). False leaves
+    // `Info` unchanged.
     bool Execute(TTextureInfo& Info);
     // Tests the entries; shows one error box and gives false when any fails.
     bool ValidateInput();
@@ -102,6 +104,9 @@ public:
     QComboBox* ComboBoxMappingStyle;
     QLabel* Label6;
     TREdit* REditRealSize;
+    // The count of a material mapped by count: in the size field's place, shown
+    // instead of it while 枚数で指定 is chosen.
+    TREdit* REditSheetCount;
     QLabel* Label7;
     QFrame* Panel1;
     TImage* Image;
@@ -148,6 +153,8 @@ private:
     void CreateTextureControls();
     void CreateMappingGroup();
     void CreateTextFields();
+    void CreateSheetCountField();
+    void NameFieldsForAccessibility();
     void SetTabOrder();
     void ConnectEvents();
 

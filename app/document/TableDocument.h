@@ -42,6 +42,9 @@ public:
     TDocumentHistory& History() { return history; }
     const TDocumentHistory& History() const { return history; }
 
+    // The table has a file of its own, read or written by this document: a save may go there
+    // without asking for a name. A new table and the initial values have none.
+    bool HasOwnFile() const { return !fileName.empty() && !neverSaved; }
     // The rows count as never saved from now until they are saved or a table is loaded.
     void MarkUnsaved() { neverSaved = true; }
 

@@ -232,7 +232,7 @@ void DrawPageFooter(QPainter& painter, int page, int pages) {
     DrawWrapped(painter, box, QStringLiteral("%1 / %2").arg(page).arg(pages), Qt::AlignHCenter, 8);
 }
 
-// The size as the list shows it ("---" for a material counted by sheets), in metres.
+// The size as the list shows it, in metres ("16 枚" for a material mapped by count).
 QString SizeText(const TTextureInfo& record) {
     const QString size = ToQString(RowTexts(record)[2]).trimmed();
     return record.ByCount ? size : size + QStringLiteral(" m");

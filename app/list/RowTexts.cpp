@@ -3,15 +3,23 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/QtText.h"
 
+#include <string>
+
+// "16 枚": the count of a material mapped by count.
+AnsiString SheetCountText(int32_t count) {
+    static const AnsiString Sheets = AnsiText(" 枚");
+    return std::to_string(count) + Sheets;
+}
+
 TRowTexts RowTexts(const TTextureInfo& Record) {
-    // "サイスで指定" is the list's own wording, kept as users know it.
     static const AnsiString ByCountText = AnsiText("枚数で指定");
-    static const AnsiString BySizeText = AnsiText("サイスで指定");
+    static const AnsiString BySizeText = AnsiText("サイズで指定");
     const char separator = DecimalSeparator();
     return {
         Record.MethodName,
         Record.ByCount ? ByCountText : BySizeText,
-        Record.ByCount ? AnsiString("---") : FormatFixedWidth(Record.RealSize, 7, 3, separator),
+        Record.ByCount ? SheetCountText(Record.SheetCount)
+                       : FormatFixedWidth(Record.RealSize, 7, 3, separator),
         Record.MakerName,
         Record.TelephoneNo,
         Record.URL,

@@ -3,8 +3,11 @@
 #include "app/export/ExportReport.h"
 #include "app/export/TableExport.h"
 #include "app/export/XlsxExport.h"
+#include "app/list/CellToolTips.h"
+#include "app/tools/HomePage.h"
 #include "app/tools/MissingTextures.h"
 #include "app/tools/TextureCopyQuestion.h"
+#include "app/window/WindowPlacement.h"
 #include "data/TextureCopies.h"
 #include "dialogs/EditMaterial.h"
 #include "dialogs/TexturePicture.h"
@@ -134,6 +137,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget* parent)
     CreateControls();
     ConnectHandlers();
     CreateTableTools();
+    CreateQuickCommands();
     FormCreate();
     // The user logging out of the desktop is asked as a close would ask.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest);
@@ -242,6 +246,7 @@ void TMainForm::CreateControls() {
     };
     ListCommands->AddMenuGroup(RowCommands->MenuGroup());
     ListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    ShowCutCellToolTips(*ListView);
 
     OpenDialog.kind = FileDialogRequest::Kind::Open;
     OpenDialog.filter = AnsiText(TableFileFilter);
@@ -294,10 +299,18 @@ void TMainForm::ConnectHandlers() {
     connect(ListItems, &QAbstractItemModel::rowsMoved, this, &TMainForm::UpdateMoveCommands);
     connect(ListItems, &QAbstractItemModel::modelReset, this, &TMainForm::UpdateMoveCommands);
     UpdateMoveCommands();
+    connect(History, &TDocumentHistory::Changed, this, &TMainForm::ShowModified);
 }
 
 void TMainForm::SetCaption(const AnsiString& caption) {
-    setWindowTitle(ToQString(caption));
+    Caption.SetText(ToQString(caption));
+    ShowModified();
+}
+
+// An empty table without a file of its own (after 新規) holds nothing to save: no mark.
+void TMainForm::ShowModified() {
+    const bool nothingToSave = Document->RowCount() == 0 && !Document->HasOwnFile();
+    Caption.ShowModified(IsModified() && !nothingToSave);
 }
 
 // ---- Creation and destruction ------------------------------------------------
@@ -309,6 +322,7 @@ void TMainForm::FormCreate() {
         settings.ReadString(SettingsSection, SettingsDataFolder).value_or(ProgramDataFolder());
     SetCaption(NewTableCaption());
     SetApplicationHelpFile(HelpFilePath());
+    RestoreWindowPlacement(*this, *ListView, TMaterialListModel::ColumnCount);
 }
 
 void TMainForm::FormDestroy() {
@@ -318,6 +332,7 @@ void TMainForm::FormDestroy() {
     Thumbnails->Cancel();
     TRegIniFile settings;
     settings.WriteString(SettingsSection, SettingsDataFolder, DataFolder);
+    SaveWindowPlacement(*this, *ListView, TMaterialListModel::ColumnCount);
 }
 
 // ---- Showing and closing -----------------------------------------------------
@@ -342,8 +357,9 @@ void TMainForm::FormShow() {
         const QFileInfo native(QString::fromStdString(CommandLine.front()));
         if (native.suffix().compare(QLatin1String("LTD"), Qt::CaseInsensitive) == 0) {
             ShowError(LoadErrorText(-1), TitleIOError);
-            setWindowTitle(QString::fromUtf8(FileCaptionPrefix) + native.fileName() +
-                           QLatin1Char(']'));
+            Caption.SetText(QString::fromUtf8(FileCaptionPrefix) + native.fileName() +
+                            QLatin1Char(']'));
+            ShowModified();
         }
         return;
     }
@@ -434,20 +450,34 @@ void TMainForm::BitBtnDefaultClick() {
         return;
     if (!LoadTable(SampleTablePath(), LoadAs::NeverSaved))
         Document->MarkUnsaved(); // whatever the result of the load
+    ShowModified();
 }
 
 void TMainForm::BitBtnSaveClick() {
-    if (ListIsEmpty()) {
-        ShowError(AnsiText("材料が未登録です。"), TitleInputError);
+    if (!CheckListNotEmpty())
         return;
-    }
-    SaveDialog.initialDir = DataFolder;
-    const std::optional<AnsiString> chosen = RunFileDialog(this, SaveDialog);
+    FileDialogRequest request = SaveDialog;
+    request.initialDir = DataFolder;
+    // The table's own file is offered; the dialog then opens in its folder.
+    request.fileName = Document->HasOwnFile() ? Document->FileName() : AnsiString();
+    const std::optional<AnsiString> chosen = RunFileDialog(this, request);
     if (!chosen)
         return;
-    const AnsiString target = ChangeFileExt(*chosen, ".LTD");
+    SaveTable(ChangeFileExt(*chosen, ".LTD"), false);
+}
+
+void TMainForm::SaveInPlaceClick() {
+    if (!Document->HasOwnFile()) {
+        BitBtnSaveClick();
+        return;
+    }
+    if (CheckListNotEmpty())
+        SaveTable(Document->FileName(), true);
+}
+
+void TMainForm::SaveTable(const AnsiString& target, bool inPlace) {
     const AnsiString name = ExtractFileName(target);
-    if (SameTextAscii(name, IdentificationFileName)) {
+    if (!inPlace && SameTextAscii(name, IdentificationFileName)) {
         const AnsiString question =
             AnsiText("以下のファイルを上書きしてもよろしいですか？\r") + name +
             AnsiText("\r※景観材料テーブルのオリジナルファイル（ZqLandscapeTextureTable.LTD）は"
@@ -458,7 +488,7 @@ void TMainForm::BitBtnSaveClick() {
         if (MessageBox(ChangedTableQuestion(name), AnsiText(TitleConfirm),
                        MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
-    } else if (FileExists(target)) {
+    } else if (!inPlace && FileExists(target)) {
         const AnsiString question =
             AnsiText("以下のファイルを上書きしてもよろしいですか？\r") + name;
         if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -671,10 +701,32 @@ void TMainForm::CreateTableTools() {
 }
 
 void TMainForm::ListViewContextMenu(const QPoint& position) {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    FillListContextMenu(*menu);
-    menu->popup(ListView->viewport()->mapToGlobal(position));
+    UpdateMoveCommands();
+    ListContextMenu()->popup(ListView->viewport()->mapToGlobal(position));
+}
+
+QMenu* TMainForm::ListContextMenu() {
+    if (!ListMenu) {
+        ListMenu = new QMenu(this);
+        ListMenu->setObjectName(QStringLiteral("ListContextMenu"));
+        ListMenu->setAccessibleName(QStringLiteral("材料一覧のメニュー"));
+        FillListContextMenu(*ListMenu);
+    }
+    return ListMenu;
+}
+
+void TMainForm::CreateQuickCommands() {
+    QuickCommands = ::CreateQuickCommands(this);
+    connect(QuickCommands.SaveInPlace, &QAction::triggered, this, &TMainForm::SaveInPlaceClick);
+    connect(QuickCommands.Help, &QAction::triggered, this, &TMainForm::HelpBitBtnClick);
+    connect(QuickCommands.OpenHomePage, &QAction::triggered, this, &TMainForm::OpenHomePageClick);
+    ListCommands->AddMenuGroup({QuickCommands.SaveInPlace, QuickCommands.OpenHomePage});
+}
+
+void TMainForm::OpenHomePageClick() {
+    const int selected = ListView->SelectedRow();
+    if (selected >= 0)
+        OpenHomePage(Document->Record(selected)->URL);
 }
 
 AnsiString TMainForm::TableFolder() const {

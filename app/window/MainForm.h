@@ -8,8 +8,10 @@
 #include "app/list/MaterialList.h"
 #include "app/window/Buttons.h"
 #include "app/window/ListCommands.h"
+#include "app/window/QuickCommands.h"
 #include "app/window/RowCommands.h"
 #include "app/window/TableTools.h"
+#include "app/window/WindowCaption.h"
 #include "data/TextureDataTable.h"
 #include "platform/ui/Dialogs.h"
 #include "thumbnails/ThumbnailFill.h"
@@ -53,6 +55,8 @@ public:
     TImageList ImageList;
     // Actions of the list's context menu, with their shortcuts.
     TTableToolActions TableTools;
+    // Save to the table's own file, help (F1), the selected row's home page.
+    TQuickCommands QuickCommands;
     FileDialogRequest OpenDialog;
     FileDialogRequest SaveDialog;
 
@@ -101,6 +105,9 @@ public Q_SLOTS:
     void ExportCsvClick();
     void ExportPdfClick();
     void ExportXlsxClick();
+    // Ctrl+S: the table's own file without a dialog; a table without one as 保存(&S).
+    void SaveInPlaceClick();
+    void OpenHomePageClick();
 
 public:
     enum class LoadAs { TheFile, NeverSaved };
@@ -111,6 +118,9 @@ public:
     bool SessionMayEnd(bool interactionAllowed);
     // The list's context menu: every command of ListCommands, in groups, then the table tools.
     void FillListContextMenu(QMenu& menu);
+    // The one context menu of the list, filled at its first use and kept, so that
+    // assistive technology finds the same entries every time.
+    QMenu* ListContextMenu();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -128,6 +138,11 @@ private:
     void CreateControls();
     void ConnectHandlers();
     void SetCaption(const AnsiString& caption);
+    void ShowModified();
+    void CreateQuickCommands();
+    // The save of 保存(&S) and 上書き保存(&S) to `target`; `inPlace`: the table's own file,
+    // which is not asked about unless another program changed it since.
+    void SaveTable(const AnsiString& target, bool inPlace);
     bool ListIsEmpty() const { return ListItems->RowCount() == 0; }
     bool ConfirmDiscard(const char* question);
     // Runs the edit dialog on `record`; true when the user confirmed it.
@@ -169,4 +184,6 @@ private:
     TMaterialListModel* ListItems = nullptr;
     TThumbnailFill* Thumbnails = nullptr;
     std::vector<std::string> CommandLine;
+    TWindowCaption Caption{*this};
+    QMenu* ListMenu = nullptr;
 };

@@ -9,9 +9,7 @@
 #include <QMenu>
 #include <QWidget>
 
-namespace {
-
-QAction* MakeAction(QWidget* window, const char* caption, const QKeySequence& shortcut) {
+QAction* MakeWindowAction(QWidget* window, const char* caption, const QKeySequence& shortcut) {
     auto* action = new QAction(QString::fromUtf8(caption), window);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
@@ -20,15 +18,13 @@ QAction* MakeAction(QWidget* window, const char* caption, const QKeySequence& sh
     return action;
 }
 
-} // namespace
-
 TTableToolActions CreateTableToolActions(QWidget* window) {
     TTableToolActions actions;
-    actions.FindMissingTextures =
-        MakeAction(window, "見つからないテクスチャを探す(&T)...", FindMissingTexturesShortcut);
-    actions.ExportXlsx = MakeAction(window, "Excel ブック (.xlsx)...", ExportXlsxShortcut);
-    actions.ExportCsv = MakeAction(window, "CSV...", ExportCsvShortcut);
-    actions.ExportPdf = MakeAction(window, "価格表 (PDF)...", ExportPdfShortcut);
+    actions.FindMissingTextures = MakeWindowAction(window, "見つからないテクスチャを探す(&T)...",
+                                                   FindMissingTexturesShortcut);
+    actions.ExportXlsx = MakeWindowAction(window, "Excel ブック (.xlsx)...", ExportXlsxShortcut);
+    actions.ExportCsv = MakeWindowAction(window, "CSV...", ExportCsvShortcut);
+    actions.ExportPdf = MakeWindowAction(window, "価格表 (PDF)...", ExportPdfShortcut);
     return actions;
 }
 

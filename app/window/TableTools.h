@@ -25,6 +25,10 @@ inline const QKeySequence ExportCsvShortcut{QStringLiteral("Ctrl+E")};
 inline const QKeySequence ExportPdfShortcut{QStringLiteral("Ctrl+P")};
 inline const QKeySequence ExportXlsxShortcut{QStringLiteral("Ctrl+Shift+E")};
 
+// An action of `window` (its child) whose shortcut works while the window is active and is
+// shown beside its caption in menus.
+QAction* MakeWindowAction(QWidget* window, const char* caption, const QKeySequence& shortcut);
+
 // Creates the actions as children of `window`, their shortcuts working while
 // the window is active.
 TTableToolActions CreateTableToolActions(QWidget* window);

@@ -106,6 +106,8 @@ void FollowModalDialog(HelpWindow* window) {
 
 void* Show(HelpWindow* window, const std::string& topic) {
     FollowModalDialog(window);
+    QWidget* near = QApplication::activeModalWidget();
+    window->KeepOnScreen(near ? near : QApplication::activeWindow());
     window->ShowTopic(topic);
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();

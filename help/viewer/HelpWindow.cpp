@@ -4,7 +4,9 @@
 #include "platform/text/Encoding.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
@@ -15,6 +17,18 @@
 #include <cctype>
 
 namespace {
+// `window` (its frame around it as `frame`) moved and if need be made smaller so that it lies
+// inside `area`; where it was placed before it moves no more than that takes, else it is centred.
+QRect FitOnScreen(const QRect& window, const QMargins& frame, const QRect& area,
+                  bool placedBefore) {
+    const QRect inner = area.marginsRemoved(frame);
+    QRect fitted(window.topLeft(), window.size().boundedTo(inner.size()));
+    if (!placedBefore)
+        fitted.moveCenter(inner.center());
+    fitted.moveLeft(std::clamp(fitted.left(), inner.left(), inner.right() + 1 - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), inner.top(), inner.bottom() + 1 - fitted.height()));
+    return fitted;
+}
 
 constexpr std::uint32_t JapaneseLanguage = 0x0411;
 const QString HelpScheme = QStringLiteral("chm");
@@ -200,4 +214,19 @@ void HelpWindow::MarkCurrentInContents(const QUrl& shown) {
             return;
         }
     }
+}
+
+void HelpWindow::KeepOnScreen(const QWidget* near) {
+    const QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Before the first show the window manager's frame is not known yet: a usual one is assumed.
+    const QMargins usualFrame(8, 32, 8, 8);
+    const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
+                                                  geometry().top() - frameGeometry().top(),
+                                                  frameGeometry().right() - geometry().right(),
+                                                  frameGeometry().bottom() - geometry().bottom())
+                                       : usualFrame;
+    setGeometry(FitOnScreen(geometry(), frame, screen->availableGeometry(), placed));
+    placed = true;
 }

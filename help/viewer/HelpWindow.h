@@ -35,6 +35,10 @@ public:
     const ChmFile& File() const { return *chm; }
     void ShowTopic(const std::string& objectPath);
     std::string CurrentTopic() const; // object path of the page shown
+    // Before the window is shown: it fits whole, frame included, on the screen of
+    // `near` (the window the help is for; the primary screen without one), centred
+    // there the first time, and moved back inside it later when it lies across the edge.
+    void KeepOnScreen(const QWidget* near);
 
 private:
     void BuildContents();
@@ -43,6 +47,7 @@ private:
     void MarkCurrentInContents(const QUrl& shown);
 
     std::unique_ptr<ChmFile> chm;
+    bool placed = false;
     HelpBrowser* browser = nullptr;
     QTreeWidget* contents = nullptr;
 };

@@ -186,6 +186,9 @@ private Q_SLOTS:
                             Utf8("1行上へ移動(&K)\tCtrl+Up"),
                             Utf8("1行下へ移動(&J)\tCtrl+Down"),
                             QStringLiteral("-"),
+                            Utf8("上書き保存(&S)\tCtrl+S"),
+                            Utf8("ホームページを開く(&W)\t"),
+                            QStringLiteral("-"),
                             Utf8("選択行の複製(&L)\tCtrl+D"),
                             Utf8("並べ替え(&O)...\tCtrl+R"),
                             Utf8("単価の一括変更(&M)...\tCtrl+M"),
@@ -225,7 +228,7 @@ private Q_SLOTS:
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
         QCOMPARE(w.form->ListView->SelectedRow(), 2);
-        QCOMPARE(menu->actions().size(), 16);
+        QCOMPARE(menu->actions().size(), 19);
         menu->close();
     }
 };

@@ -94,34 +94,42 @@ private Q_SLOTS:
         QTest::addColumn<bool>("byCount");
         QTest::addColumn<double>("size");
         QTest::addColumn<double>("price");
+        QTest::addColumn<int>("count");
         QTest::addColumn<char>("separator");
         QTest::addColumn<QString>("mapping");
         QTest::addColumn<QString>("sizeText");
         QTest::addColumn<QString>("priceText");
         QTest::newRow("size 1, price 0")
-            << false << 1.0 << 0.0 << '.' << Utf8("サイスで指定") << "  1.000"
+            << false << 1.0 << 0.0 << 7 << '.' << Utf8("サイズで指定") << "  1.000"
             << "   0.000";
-        QTest::newRow("12.5") << false << 12.5 << 1.25 << '.' << Utf8("サイスで指定") << " 12.500"
+        QTest::newRow("12.5") << false << 12.5 << 1.25 << 7 << '.' << Utf8("サイズで指定")
+                              << " 12.500"
                               << "   1.250";
         QTest::newRow("largest the dialog allows")
-            << false << 999.999 << 9999.999 << '.' << Utf8("サイスで指定") << "999.999"
+            << false << 999.999 << 9999.999 << 7 << '.' << Utf8("サイズで指定") << "999.999"
             << "9999.999";
         QTest::newRow("larger from a file shown whole")
-            << false << 12345.5 << 123456.0 << '.' << Utf8("サイスで指定") << "12345.500"
+            << false << 12345.5 << 123456.0 << 7 << '.' << Utf8("サイズで指定") << "12345.500"
             << "123456.000";
         QTest::newRow("half away from zero")
-            << false << 2.0625 << 0.0005 << '.' << Utf8("サイスで指定") << "  2.063"
+            << false << 2.0625 << 0.0005 << 7 << '.' << Utf8("サイズで指定") << "  2.063"
             << "   0.001";
-        QTest::newRow("by count") << true << 3.0 << 2.5 << '.' << Utf8("枚数で指定") << "---"
-                                  << "   2.500";
+        // A material mapped by count shows its count, not its size.
+        QTest::newRow("by count") << true << 3.0 << 2.5 << 16 << '.' << Utf8("枚数で指定")
+                                  << Utf8("16 枚") << "   2.500";
+        QTest::newRow("largest count") << true << 0.0 << 0.0 << 9999 << '.' << Utf8("枚数で指定")
+                                       << Utf8("9999 枚") << "   0.000";
+        QTest::newRow("count 0 of an old file")
+            << true << 1.0 << 0.0 << 0 << '.' << Utf8("枚数で指定") << Utf8("0 枚") << "   0.000";
         QTest::newRow("comma separator")
-            << false << 1.5 << 0.75 << ',' << Utf8("サイスで指定") << "  1,500"
+            << false << 1.5 << 0.75 << 7 << ',' << Utf8("サイズで指定") << "  1,500"
             << "   0,750";
     }
     void rowTexts() {
         QFETCH(bool, byCount);
         QFETCH(double, size);
         QFETCH(double, price);
+        QFETCH(int, count);
         QFETCH(char, separator);
         QFETCH(QString, mapping);
         QFETCH(QString, sizeText);
@@ -131,7 +139,7 @@ private Q_SLOTS:
         record.MethodName = Sjis("御影石");
         record.ByCount = byCount;
         record.RealSize = size;
-        record.SheetCount = 7;
+        record.SheetCount = count;
         record.MakerName = "maker";
         record.TelephoneNo = "03";
         record.URL = "http://www.example.com/";
@@ -429,7 +437,7 @@ private Q_SLOTS:
         QVERIFY(WaitForThumbnails(*form));
         QVERIFY(form->ListModel().RowCount() >= 12);
         QVERIFY(form->IsModified());
-        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規] *")); // rows never saved
         QCOMPARE(form->GetDataFolder(), ExecutableFolder() + "SampleData");
         for (int i = 0; i < form->ImageList.Count(); ++i) // every sample texture is there
             QVERIFY(form->ImageList.Image(i)->toImage().pixelColor(30, 5) !=
@@ -592,7 +600,7 @@ private Q_SLOTS:
         QCOMPARE(ui->Messages().back().title, Sjis("IOエラー"));
         QCOMPARE(ui->Messages().back().flags, unsigned(MB_OK | MB_ICONERROR));
         QVERIFY(form->IsModified());
-        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規]"));
+        QCOMPARE(Caption(), Utf8("Sorvane Ver.1.01.00\u3000[新規] *"));
         QCOMPARE(form->ListModel().RowCount(), 3);
     }
 

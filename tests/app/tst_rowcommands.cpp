@@ -219,7 +219,8 @@ private Q_SLOTS:
         QCOMPARE(form->ImageList.Image(0)->toImage().pixelColor(30, 15), Brick);
         QCOMPARE(form->ImageList.Image(1)->toImage().pixelColor(30, 15), Lawn);
         QCOMPARE(List().Item(1).SubItems[1], Sjis("枚数で指定"));
-        QCOMPARE(List().Item(1).SubItems[2], AnsiString("---"));
+        // The granite's count 0 could not be drawn with: it became 1 in the dialog.
+        QCOMPARE(List().Item(1).SubItems[2], Sjis("1 枚"));
         QCOMPARE(form->ListView->SelectedRow(), 1);
         QCOMPARE(form->focusWidget(), form->ListView);
         QVERIFY(form->IsModified());

@@ -375,7 +375,7 @@ void TestTableTools::csvReadBackByPython() {
     TTextureInfo lawn = Material("芝生", "/t/lawn.bmp");
     lawn.ByCount = true;
     lawn.SheetCount = 12;
-    lawn.RealSize = 2.0625; // kept although the list shows "---"
+    lawn.RealSize = 2.0625; // kept although the list shows the count
     lawn.Notice = Sjis("1行目");
     const QString csv = Path(QStringLiteral("list.csv"));
     QCOMPARE(WriteMaterialsCsv(csv.toStdString(), {&brick, &lawn}), WriteError::None);
@@ -398,7 +398,7 @@ void TestTableTools::csvReadBackByPython() {
                           QStringLiteral("備考"), QStringLiteral("テクスチャファイル")}));
     QCOMPARE(
         rows[1].toVariant().toStringList(),
-        (QStringList{QStringLiteral("レンガ敷き, \"特注\""), QStringLiteral("サイスで指定"),
+        (QStringList{QStringLiteral("レンガ敷き, \"特注\""), QStringLiteral("サイズで指定"),
                      QStringLiteral("0.500"), QStringLiteral("0"), QStringLiteral("株式会社テラ"),
                      QStringLiteral("03-5555-0101"), QStringLiteral("http://www.example.com/brick"),
                      QStringLiteral("1234.500"), QStringLiteral("備考"),
@@ -805,7 +805,7 @@ void TestTableTools::workbookReadBackByOpenpyxl() {
     };
     const QJsonArray expected[] = {
         {QJsonArray{QStringLiteral("n"), QJsonValue(), QStringLiteral("General")},
-         text(QStringLiteral("レンガ敷き, \"特注\"")), text(QStringLiteral("サイスで指定")),
+         text(QStringLiteral("レンガ敷き, \"特注\"")), text(QStringLiteral("サイズで指定")),
          number(0.5, "0.000"), number(0, "0"), text(QStringLiteral("株式会社テラ")),
          text(QStringLiteral("0312345678")), text(QStringLiteral("http://www.example.com/a,b")),
          number(1234.5, "0.000"), text(QStringLiteral("=1+2")),

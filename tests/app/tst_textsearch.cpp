@@ -52,6 +52,7 @@ private:
     void FillMaterials() {
         TTextureInfo lawn = Material("芝生", "緑化工業");
         lawn.ByCount = true;
+        lawn.SheetCount = 16;
         TTextureInfo granite = Material("御影石", "ＡＢＣ石材", "06-5555-0202");
         granite.RealSize = 12.5;
         granite.UnitPrice = 9999.999;
@@ -159,7 +160,7 @@ private Q_SLOTS:
         row("mapping style", "枚数で指定", {1});
         row("size as shown", "12.500", {2});
         row("price as shown", "9999.999", {2});
-        row("count rows show no size", "---", {1});
+        row("count rows show their count", "16 枚", {1});
         row("texture file name", "赤れんが.bmp", {0});
         row("texture folder is not searched", "data", {});
         row("nothing", "大理石", {});

@@ -263,7 +263,9 @@ private Q_SLOTS:
     void editTextRoundTrip();
     void escapedBytesAreNoCodePage932Characters();
 
+    void helpOpensTheDialogTopicAndKeepsDialogOpen_data();
     void helpOpensTheDialogTopicAndKeepsDialogOpen();
+    void everyFieldHasAnAccessibleName();
     void dialogIsDeletedAfterExecute_data();
     void dialogIsDeletedAfterExecute();
 
@@ -384,6 +386,7 @@ void TestDialogs::layout_data() {
     row("GroupBox1", "form", {168, 144, 273, 81});
     row("ComboBoxMappingStyle", "GroupBox1", {64, 24, 105, 20});
     row("REditRealSize", "GroupBox1", {64, 53, 49, 20});
+    row("REditSheetCount", "GroupBox1", {64, 53, 49, 20}); // in the size field's place
     row("EditMakerName", "form", {88, 240, 353, 20});
     row("EditTelephoneNo", "form", {88, 272, 353, 20});
     row("EditURL", "form", {88, 304, 353, 20});
@@ -424,6 +427,7 @@ void TestDialogs::layout() {
         {QStringLiteral("GroupBox1"), d.GroupBox1},
         {QStringLiteral("ComboBoxMappingStyle"), d.ComboBoxMappingStyle},
         {QStringLiteral("REditRealSize"), d.REditRealSize},
+        {QStringLiteral("REditSheetCount"), d.REditSheetCount},
         {QStringLiteral("EditMakerName"), d.EditMakerName},
         {QStringLiteral("EditTelephoneNo"), d.EditTelephoneNo},
         {QStringLiteral("EditURL"), d.EditURL},
@@ -541,6 +545,18 @@ void TestDialogs::numericFieldsAsLoaded() {
     QCOMPARE(d.REditUnitPrice->text(), QStringLiteral("0.000"));
     QCOMPARE(Bytes(d.REditUnitPrice->Hint()), QByteArray("0.000\x81\x60"
                                                          "9999.999|"));
+
+    // The count: whole numbers 1 to 9999, hidden until 枚数で指定 is chosen.
+    QCOMPARE(d.REditSheetCount->nCountTop(), 4);
+    QCOMPARE(d.REditSheetCount->nCountBtm(), 0);
+    QCOMPARE(d.REditSheetCount->maxLength(), 5);
+    QCOMPARE(d.REditSheetCount->dbMin(), 1.0);
+    QCOMPARE(d.REditSheetCount->dbMax(), 9999.0);
+    QCOMPARE(d.REditSheetCount->IntValue(), 1);
+    QCOMPARE(d.REditSheetCount->text(), QStringLiteral("1"));
+    QCOMPARE(Bytes(d.REditSheetCount->Hint()), QByteArray("1\x81\x60"
+                                                          "9999|"));
+    QVERIFY(d.REditSheetCount->isHidden());
 }
 
 void TestDialogs::centredOnMainWindow() {
@@ -590,6 +606,8 @@ void TestDialogs::loadsExistingRecord() {
         QCOMPARE(PreviewColor(d), QColor(Qt::red));
         QCOMPARE(d.ComboBoxMappingStyle->currentIndex(), 1);
         QCOMPARE(d.REditRealSize->dbValue(), 2.5);
+        QCOMPARE(d.REditSheetCount->IntValue(), 7);
+        QCOMPARE(d.REditSheetCount->text(), QStringLiteral("7"));
         QCOMPARE(d.EditMakerName->text(), Utf8("景観ブロック株式会社"));
         QCOMPARE(d.EditTelephoneNo->text(), QStringLiteral("03-1234-5678"));
         QCOMPARE(d.EditURL->text(), QStringLiteral("http://example.jp/"));
@@ -763,7 +781,7 @@ void TestDialogs::writesEveryFieldBackInOrder() {
     expected.TextureFile = TexturePath("stone.bmp");
     expected.ByCount = true;
     expected.RealSize = 2.5; // kept, although mapped by count now
-    expected.SheetCount = 7; // never touched
+    expected.SheetCount = 7; // the count field showed the record's count
     expected.MakerName = Sjis("石材店");
     expected.TelephoneNo = "06-9999-0000";
     expected.URL = "https://stone.example/";
@@ -1081,37 +1099,63 @@ void TestDialogs::refusedNumberKeepsDialogOpen() {
 void TestDialogs::mappingStyle_data() {
     QTest::addColumn<bool>("byCount");
     QTest::addColumn<int>("keysDown"); // presses of Down on the combo box
-    QTest::addColumn<bool>("sizeEnabled");
+    QTest::addColumn<int>("storedCount");
+    QTest::addColumn<QString>("typedCount"); // "" types nothing
+    QTest::addColumn<bool>("countShown");
+    QTest::addColumn<int>("writtenCount");
 
-    QTest::newRow("by size, untouched") << false << 0 << true;
-    QTest::newRow("by count, untouched") << true << 0 << false;
-    QTest::newRow("by size, changed to by count") << false << 1 << false;
-    QTest::newRow("by count, changed to by size") << true << -1 << true;
+    QTest::newRow("by size, untouched") << false << 0 << 7 << QString() << false << 7;
+    QTest::newRow("by count, untouched") << true << 0 << 7 << QString() << true << 7;
+    QTest::newRow("by size, changed to by count") << false << 1 << 7 << QString() << true << 7;
+    QTest::newRow("by count, changed to by size") << true << -1 << 7 << QString() << false << 7;
+    QTest::newRow("count typed") << true << 0 << 7 << QStringLiteral("16") << true << 16;
+    QTest::newRow("count typed, then by size: the file's count stays")
+        << true << -1 << 7 << QStringLiteral("16") << false << 7;
+    // A count of 0 left by older versions cannot be drawn with: it starts at 1.
+    QTest::newRow("count 0 of an old file") << true << 0 << 0 << QString() << true << 1;
+    QTest::newRow("count above the range") << true << 0 << 12000 << QString() << true << 1;
+    QTest::newRow("largest") << true << 0 << 7 << QStringLiteral("9999") << true << 9999;
+    // Outside 1 to 9999 the field refuses the entry as the size field does: the count it had
+    // stays.
+    QTest::newRow("0 typed is refused") << true << 0 << 7 << QStringLiteral("0") << true << 7;
+    QTest::newRow("10000 typed is refused")
+        << true << 0 << 7 << QStringLiteral("10000") << true << 7;
+    QTest::newRow("a fraction is refused") << true << 0 << 7 << QStringLiteral("2.5") << true << 7;
 }
 
 void TestDialogs::mappingStyle() {
     QFETCH(bool, byCount);
     QFETCH(int, keysDown);
-    QFETCH(bool, sizeEnabled);
+    QFETCH(int, storedCount);
+    QFETCH(QString, typedCount);
+    QFETCH(bool, countShown);
+    QFETCH(int, writtenCount);
 
     TTextureInfo info = ExistingRecord();
     info.ByCount = byCount;
+    info.SheetCount = storedCount;
     const bool confirmed = Run(info, [&](TDlgEditMaterial& d) {
         QCOMPARE(d.ComboBoxMappingStyle->currentIndex(), byCount ? 1 : 0);
-        QCOMPARE(d.Label6->isEnabled(), !byCount);
+        QCOMPARE(d.REditSheetCount->isVisible(), byCount);
+        if (!typedCount.isEmpty())
+            ReplaceText(d.REditSheetCount, typedCount);
         d.ComboBoxMappingStyle->setFocus(Qt::TabFocusReason);
         for (int i = 0; i < std::abs(keysDown); ++i)
             PressKey(keysDown > 0 ? Qt::Key_Down : Qt::Key_Up);
-        QCOMPARE(d.Label6->isEnabled(), sizeEnabled);
-        QCOMPARE(d.REditRealSize->isEnabled(), sizeEnabled);
-        QCOMPARE(d.Label7->isEnabled(), sizeEnabled);
+        // The size field, its label and its unit become the count's, in the same place.
+        QCOMPARE(d.REditSheetCount->isVisible(), countShown);
+        QCOMPARE(d.REditRealSize->isVisible(), !countShown);
+        QCOMPARE(d.Label6->text(), countShown ? Utf8("枚数") : Utf8("サイズ"));
+        QCOMPARE(d.Label7->text(), countShown ? Utf8("枚") : Utf8("m"));
+        QVERIFY(d.Label6->isEnabled());
         QVERIFY(d.Label8->isEnabled());
         QCOMPARE(d.REditRealSize->dbValue(), 2.5);
         ClickOK(d);
     });
     QVERIFY(confirmed);
-    QCOMPARE(info.ByCount, !sizeEnabled);
+    QCOMPARE(info.ByCount, countShown);
     QCOMPARE(info.RealSize, 2.5);
+    QCOMPARE(info.SheetCount, countShown ? writtenCount : storedCount);
 }
 
 void TestDialogs::mappingStyleSetByExecuteRaisesNoChangeEvent() {
@@ -1122,7 +1166,7 @@ void TestDialogs::mappingStyleSetByExecuteRaisesNoChangeEvent() {
     RunOn(d, info, [&](TDlgEditMaterial& shown) {
         QCOMPARE(shown.ComboBoxMappingStyle->currentIndex(), 1);
         QCOMPARE(changes.count(), 0);
-        QVERIFY(!shown.Label6->isEnabled());
+        QVERIFY(shown.REditSheetCount->isVisible());
     });
 }
 
@@ -1295,6 +1339,7 @@ void TestDialogs::rangeTexts_data() {
     QTest::newRow("home page") << QStringLiteral("EditURL") << fifty;
     QTest::newRow("remark") << QStringLiteral("EditNotice") << fifty;
     QTest::newRow("size") << QStringLiteral("REditRealSize") << Utf8(" 範囲：0.000～999.999");
+    QTest::newRow("count") << QStringLiteral("REditSheetCount") << Utf8(" 範囲：1～9999");
     QTest::newRow("unit price") << QStringLiteral("REditUnitPrice")
                                 << Utf8(" 範囲：0.000～9999.999");
 }
@@ -1304,6 +1349,7 @@ void TestDialogs::rangeTexts() {
     QFETCH(QString, status);
 
     TTextureInfo info = ExistingRecord();
+    info.ByCount = field == QLatin1String("REditSheetCount");
     Run(info, [&](TDlgEditMaterial& d) {
         const std::map<QString, QWidget*> fields = {
             {QStringLiteral("EditMethodName"), d.EditMethodName},
@@ -1312,6 +1358,7 @@ void TestDialogs::rangeTexts() {
             {QStringLiteral("EditURL"), d.EditURL},
             {QStringLiteral("EditNotice"), d.EditNotice},
             {QStringLiteral("REditRealSize"), d.REditRealSize},
+            {QStringLiteral("REditSheetCount"), d.REditSheetCount},
             {QStringLiteral("REditUnitPrice"), d.REditUnitPrice},
         };
         QCOMPARE(d.Inp_Status->PanelText(), QString());
@@ -1481,7 +1528,14 @@ void TestDialogs::escapedBytesAreNoCodePage932Characters() {
 
 // ---------------------------------------------------------------------------
 
+void TestDialogs::helpOpensTheDialogTopicAndKeepsDialogOpen_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("ヘルプ button") << false;
+    QTest::newRow("F1 in a field") << true;
+}
+
 void TestDialogs::helpOpensTheDialogTopicAndKeepsDialogOpen() {
+    QFETCH(bool, byKey);
     // The recording stand-in viewer built for the help binding's tests.
     const std::string fakeViewer = "libhhctrl_fake.so";
     SetHtmlHelpLibraryName(fakeViewer);
@@ -1498,7 +1552,10 @@ void TestDialogs::helpOpensTheDialogTopicAndKeepsDialogOpen() {
     TTextureInfo info = ExistingRecord();
     const bool confirmed = Run(info, [&](TDlgEditMaterial& d) {
         ReplaceText(d.EditNotice, QStringLiteral("kept"));
-        QTest::mouseClick(d.HelpBitBtn, Qt::LeftButton);
+        if (byKey)
+            PressKey(Qt::Key_F1);
+        else
+            QTest::mouseClick(d.HelpBitBtn, Qt::LeftButton);
         QVERIFY(d.isVisible());
         QCOMPARE(d.EditNotice->text(), QStringLiteral("kept"));
         QCOMPARE(d.EditMethodName->text(), Utf8("インターロッキング舗装"));
@@ -1516,6 +1573,22 @@ void TestDialogs::helpOpensTheDialogTopicAndKeepsDialogOpen() {
     QCOMPARE(QByteArray(call.file), Bytes(helpFile));
     QCOMPARE(call.command, HH_HELP_CONTEXT);
     QCOMPARE(call.data, std::uintptr_t(1000));
+}
+
+// A screen reader names every field of the dialog, the count too.
+void TestDialogs::everyFieldHasAnAccessibleName() {
+    TDlgEditMaterial d;
+    const QList<QWidget*> fields = {d.EditMethodName, d.SpeedButton,     d.Image,
+                                    d.EditMakerName,  d.EditTelephoneNo, d.EditURL,
+                                    d.REditUnitPrice, d.EditNotice,      d.ComboBoxMappingStyle,
+                                    d.REditRealSize,  d.REditSheetCount};
+    QStringList names;
+    for (QWidget* field : fields) {
+        QVERIFY2(!field->accessibleName().isEmpty(), field->metaObject()->className());
+        names << field->accessibleName();
+    }
+    QCOMPARE(names.removeDuplicates(), 0);
+    QCOMPARE(d.REditSheetCount->accessibleName(), Utf8("枚数"));
 }
 
 void TestDialogs::dialogIsDeletedAfterExecute_data() {

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -330,6 +331,37 @@ private Q_SLOTS:
         QCOMPARE(OnlyHelpWindow(), window);
         QVERIFY(window->isVisible());
         QCOMPARE(Topic(), std::string("/editdialog.html"));
+    }
+
+    // The help window lies whole on the screen, frame included: when it first opens, and when
+    // it is opened again after the user left it across the screen's edge.
+    void helpWindowOpensFullyOnTheScreen_data() {
+        QTest::addColumn<QPoint>("leftAt"); // where the user left it; (0, 0): never opened
+        QTest::newRow("first opened") << QPoint(0, 0);
+        QTest::newRow("left past the right edge") << QPoint(5000, 100);
+        QTest::newRow("left above the top") << QPoint(100, -400);
+    }
+    void helpWindowOpensFullyOnTheScreen() {
+        QFETCH(QPoint, leftAt);
+        BindViewer();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(HtmlHelp(nullptr, HelpFile().c_str(), HH_DISPLAY_TOPIC, 0));
+        QWidget* window = OnlyHelpWindow();
+        QVERIFY(window);
+        if (!leftAt.isNull()) {
+            window->move(leftAt);
+            QVERIFY(window->close());
+            QVERIFY(HtmlHelp(nullptr, HelpFile().c_str(), HH_HELP_CONTEXT, 1000));
+            QCOMPARE(OnlyHelpWindow(), window);
+        }
+        QVERIFY(window->isVisible());
+        QVERIFY2(screen.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())));
+        QVERIFY(window->width() >= 400); // still a window to read in
     }
 
     // Releasing the viewer while help windows are open is safe: either the
