@@ -5,6 +5,7 @@
 #include "platform/text/FileNames.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/Questions.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ TTextureInfo NewMaterial(const AnsiString& picture, const AnsiString& texture) {
 }
 
 bool MayReplace(const AnsiString& target) {
-    return !FileExists(target) ||
-           MessageBox(AnsiText("以下のファイルを上書きしてもよろしいですか？\r") + target,
-                      AnsiText("確認"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return !FileExists(target) || AskToOverwrite(target);
 }
 
 } // namespace

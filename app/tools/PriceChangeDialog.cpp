@@ -3,6 +3,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/Questions.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -15,9 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Materials the out-of-bounds message names before it counts the rest.
-constexpr std::size_t ListedMaterials = 10;
 
 QString PriceText(double price) {
     return ToQString(FormatFixed(price, 3, DecimalSeparator()));
@@ -140,14 +138,12 @@ AnsiString PricesOutOfBoundsMessage(const std::vector<const TTextureInfo*>& reco
                                     const TPriceChange& change) {
     AnsiString text = AnsiText("単価は 0.000～9999.999 万円の範囲でなければなりません。\r"
                                "次の材料の単価が範囲を超えるため、変更しませんでした。");
-    for (std::size_t i = 0; i < outside.size() && i < ListedMaterials; ++i) {
-        const TTextureInfo& record = *records[outside[i]];
-        text += "\r" + record.MethodName + AnsiText("：") +
-                FormatFixed(record.UnitPrice, 3, DecimalSeparator()) + AnsiText(" → ") +
-                FormatFixed(ChangedPrice(record.UnitPrice, change), 3, DecimalSeparator());
+    std::vector<AnsiString> lines;
+    for (std::size_t index : outside) {
+        const TTextureInfo& record = *records[index];
+        lines.push_back(record.MethodName + AnsiText("：") +
+                        FormatFixed(record.UnitPrice, 3, DecimalSeparator()) + AnsiText(" → ") +
+                        FormatFixed(ChangedPrice(record.UnitPrice, change), 3, DecimalSeparator()));
     }
-    if (outside.size() > ListedMaterials)
-        text += AnsiText("\rほか ") + std::to_string(outside.size() - ListedMaterials) +
-                AnsiText(" 件");
-    return text;
+    return text + ListedLines(lines);
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/InstalledFiles.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/Questions.h"
 #include "platform/ui/Settings.h"
 #include "thumbnails/Thumbnail.h"
 
@@ -40,7 +41,6 @@ const char* const SettingsSection = "File";
 const char* const SettingsDataFolder = "DataTable";
 const char* const IdentificationFileName = "ZqLandscapeTextureTable.LTD";
 const char* const FileCaptionPrefix = "Sorvane Ver.1.01.00　[";
-const char* const TitleConfirm = "確認";
 const char* const TitleInputError = "入力エラー";
 const char* const TitleIOError = "IOエラー";
 
@@ -58,8 +58,7 @@ TBitBtn* MakeButton(QWidget* parent, const char* caption, int left, int top, int
 }
 
 bool Ask(const char* question) {
-    return MessageBox(AnsiText(question), AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) ==
-           IDYES;
+    return AskYesNo(AnsiText(question));
 }
 
 void ShowError(const AnsiString& text, const char* title) {
@@ -478,21 +477,16 @@ void TMainForm::SaveInPlaceClick() {
 void TMainForm::SaveTable(const AnsiString& target, bool inPlace) {
     const AnsiString name = ExtractFileName(target);
     if (!inPlace && SameTextAscii(name, IdentificationFileName)) {
-        const AnsiString question =
-            AnsiText("以下のファイルを上書きしてもよろしいですか？\r") + name +
+        const AnsiString note =
             AnsiText("\r※景観材料テーブルのオリジナルファイル（ZqLandscapeTextureTable.LTD）は"
                      "アンインストール時に削除します。");
-        if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (!AskToOverwrite(name, note))
             return;
     } else if (Document->FileChangedSinceRead(target)) {
-        if (MessageBox(ChangedTableQuestion(name), AnsiText(TitleConfirm),
-                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (!AskYesNo(ChangedTableQuestion(name)))
             return;
-    } else if (!inPlace && FileExists(target)) {
-        const AnsiString question =
-            AnsiText("以下のファイルを上書きしてもよろしいですか？\r") + name;
-        if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return;
+    } else if (!inPlace && FileExists(target) && !AskToOverwrite(name)) {
+        return;
     }
     // The rows that are to name copies beside the table change in a step of their own, so that
     // undo and redo never bring back a path the saved file no longer means.
@@ -636,7 +630,7 @@ void TMainForm::ButtonDelClick() {
     const AnsiString question = AnsiText("工法名：") + ListItems->Item(selected).Data->MethodName +
                                 AnsiText("を削除します\rよろしいですか？");
     // The step takes the row out and selects the one in its place.
-    if (MessageBox(question, AnsiText(TitleConfirm), MB_YESNO | MB_ICONQUESTION) == IDYES)
+    if (AskYesNo(question))
         Document->DeleteRow(selected);
     if (ListIsEmpty())
         SetRowButtonsEnabled(false);

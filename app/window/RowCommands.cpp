@@ -9,6 +9,7 @@
 #include "platform/text/FileNames.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/Questions.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -73,7 +74,7 @@ bool TRowCommands::DeleteSeveral() {
         return false;
     const AnsiString question = AnsiText("選択した ") + std::to_string(rows.size()) +
                                 AnsiText(" 件の材料を削除します\rよろしいですか？");
-    if (MessageBox(question, AnsiText("確認"), MB_YESNO | MB_ICONQUESTION) == IDYES)
+    if (AskYesNo(question))
         document.DeleteRows(rows);
     return true;
 }
