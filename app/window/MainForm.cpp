@@ -203,7 +203,7 @@ void TMainForm::CreateControls() {
     ListItems = new TMaterialListModel(ImageList, this);
     ListItems->Follow(*Document, ImageList);
     ListView->setModel(ListItems);
-    Thumbnails = new TThumbnailFill(ImageList, this);
+    Thumbnails = new TThumbnailCache(ImageList, this);
     for (int column = 0; column < TMaterialListModel::ColumnCount; ++column)
         ListView->setColumnWidth(column, TMaterialListModel::ColumnWidth(column));
     FindBar = new TFindBar(*ListItems, *ListView, Panel3);
@@ -266,10 +266,10 @@ void TMainForm::ConnectHandlers() {
     connect(ButtonCopy, &QPushButton::clicked, this, &TMainForm::ButtonCopyClick);
     connect(ListView, &TListView::Clicked, this, &TMainForm::ListViewClick);
     connect(ListView, &TListView::DoubleClicked, this, &TMainForm::ListViewDblClick);
-    connect(Thumbnails, &TThumbnailFill::ImagesChanged, ListItems,
+    connect(Thumbnails, &TThumbnailCache::ImagesChanged, ListItems,
             &TMaterialListModel::ImagesChanged);
-    connect(Thumbnails, &TThumbnailFill::Finished, this, &TMainForm::ReportUnreadableTextures);
-    connect(Thumbnails, &TThumbnailFill::Unreadable, this,
+    connect(Thumbnails, &TThumbnailCache::Finished, this, &TMainForm::ReportUnreadableTextures);
+    connect(Thumbnails, &TThumbnailCache::Unreadable, this,
             [this](const AnsiString& file) { ReportUnreadableTextures({file}); });
     connect(Document, &TTableDocument::RowInserted, this, &TMainForm::RequestThumbnail);
     connect(Document, &TTableDocument::RowChanged, this, &TMainForm::RequestThumbnail);
@@ -532,7 +532,7 @@ bool TMainForm::LoadTable(const AnsiString& FileName, LoadAs loadAs) {
 }
 
 void TMainForm::StartThumbnails() {
-    std::vector<TThumbnailFill::Slot> slots;
+    std::vector<TThumbnailCache::Slot> slots;
     slots.reserve(static_cast<size_t>(ListItems->RowCount()));
     for (int i = 0; i < ListItems->RowCount(); ++i) {
         const TListItem& row = ListItems->Item(i);

@@ -14,7 +14,7 @@
 #include "app/window/WindowCaption.h"
 #include "data/TextureDataTable.h"
 #include "platform/ui/Dialogs.h"
-#include "thumbnails/ThumbnailFill.h"
+#include "thumbnails/ThumbnailCache.h"
 
 #include <QFrame>
 #include <QPoint>
@@ -182,7 +182,7 @@ private:
     bool Shown = false;
     AnsiString DataFolder;
     TMaterialListModel* ListItems = nullptr;
-    TThumbnailFill* Thumbnails = nullptr;
+    TThumbnailCache* Thumbnails = nullptr;
     std::vector<std::string> CommandLine;
     TWindowCaption Caption{*this};
     QMenu* ListMenu = nullptr;

@@ -286,6 +286,8 @@ private Q_SLOTS:
             if (!typed.isEmpty())
                 ReplaceText(d.REditSheetCount, typed);
             ClickOk(d);
+            if (d.REditSheetCount->hasFocus()) // refused: the field took the focus back
+                ClickOk(d);
         });
         w.form->ButtonAdd->click();
         QVERIFY(countShown);

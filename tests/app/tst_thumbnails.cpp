@@ -8,7 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "thumbnails/ThreadStart.h"
-#include "thumbnails/ThumbnailFill.h"
+#include "thumbnails/ThumbnailCache.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -240,7 +240,7 @@ private Q_SLOTS:
         const AnsiString file = Ansi(Path("t0.bmp"));
         for (int i = 0; i < 2; ++i)
             images.Add(images.Neutral());
-        TThumbnailFill cache(images);
+        TThumbnailCache cache(images);
         cache.Request(0, file);
         QCOMPARE(Centre(images.Image(0)), Neutral);
         QVERIFY(QTest::qWaitFor([&] { return !cache.Pending(); }, 30000));
@@ -263,7 +263,7 @@ private Q_SLOTS:
         const AnsiString second = Ansi(Path("t1.bmp"));
         for (int i = 0; i < 4; ++i)
             images.Add(images.Neutral());
-        TThumbnailFill fill(images);
+        TThumbnailCache fill(images);
         fill.Start({{0, first}, {1, first}, {2, second}, {3, second}}, 0, 3);
         // Row 1 is edited before its file's thumbnail arrives.
         fill.Forget(1);

@@ -305,6 +305,7 @@ void TestPictureImport::pickConvertsBesideTheTable() {
     dialog->SpeedButtonClick(dialog->SpeedButton);
 
     QCOMPARE(QString::fromStdString(dialog->OpenDialog.FileName), expected);
+    QTRY_VERIFY(!dialog->PreviewPending()); // read off the GUI thread
     QVERIFY(dialog->Image->HasPicture());
     QCOMPARE(dialog->Image->Picture().size(), QSize(64, 32));
     QVERIFY(!QFile::exists(expected)); // written only when the dialog is confirmed
@@ -354,6 +355,7 @@ void TestPictureImport::pickAsksBeforeReplacingABitmap() {
     if (answer == IDYES) {
         QCOMPARE(QString::fromStdString(dialog->OpenDialog.FileName), existing);
         QCOMPARE(QImage(existing).size(), QSize(64, 32));
+        QTRY_VERIFY(!dialog->PreviewPending());
         QVERIFY(dialog->Image->HasPicture());
     } else {
         QCOMPARE(FileBytes(existing), oldBytes);

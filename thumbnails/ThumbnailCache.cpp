@@ -1,13 +1,13 @@
-#include "ThumbnailFill.h"
+#include "ThumbnailCache.h"
 
 #include <algorithm>
 
-TThumbnailFill::TThumbnailFill(TImageList& imageList, QObject* parent)
+TThumbnailCache::TThumbnailCache(TImageList& imageList, QObject* parent)
     : QObject(parent), images(imageList), workers(new TThumbnailWorkers(this)) {
-    connect(workers, &TThumbnailWorkers::Made, this, &TThumbnailFill::Take, Qt::QueuedConnection);
+    connect(workers, &TThumbnailWorkers::Made, this, &TThumbnailCache::Take, Qt::QueuedConnection);
 }
 
-int TThumbnailFill::AddFile(std::string_view file) {
+int TThumbnailCache::AddFile(std::string_view file) {
     const int index = static_cast<int>(files.size());
     files.emplace_back(file);
     indexOfFile.emplace(files.back(), index);
@@ -18,7 +18,7 @@ int TThumbnailFill::AddFile(std::string_view file) {
     return index;
 }
 
-void TThumbnailFill::Wait(int imageIndex, int fileIndex) {
+void TThumbnailCache::Wait(int imageIndex, int fileIndex) {
     if (imageIndex < 0 || imageIndex >= images.Count())
         return;
     if (fileOfImage.size() < static_cast<std::size_t>(images.Count()))
@@ -28,7 +28,7 @@ void TThumbnailFill::Wait(int imageIndex, int fileIndex) {
     images.Replace(imageIndex, images.Neutral());
 }
 
-void TThumbnailFill::Start(const std::vector<Slot>& slots, int firstInView, int lastInView) {
+void TThumbnailCache::Start(const std::vector<Slot>& slots, int firstInView, int lastInView) {
     Cancel();
     fileOfImage.assign(static_cast<std::size_t>(images.Count()), -1);
     for (const Slot& slot : slots) {
@@ -46,7 +46,7 @@ void TThumbnailFill::Start(const std::vector<Slot>& slots, int firstInView, int 
     Prioritize(inView);
 }
 
-void TThumbnailFill::Request(int imageIndex, const AnsiString& file) {
+void TThumbnailCache::Request(int imageIndex, const AnsiString& file) {
     Forget(imageIndex);
     if (imageIndex < 0 || imageIndex >= images.Count())
         return;
@@ -66,7 +66,7 @@ void TThumbnailFill::Request(int imageIndex, const AnsiString& file) {
     Q_EMIT ImagesChanged();
 }
 
-void TThumbnailFill::Prioritize(const std::vector<int>& imageIndices) {
+void TThumbnailCache::Prioritize(const std::vector<int>& imageIndices) {
     std::vector<int> fileIndices;
     for (const int image : imageIndices)
         if (image >= 0 && image < static_cast<int>(fileOfImage.size()) &&
@@ -76,16 +76,16 @@ void TThumbnailFill::Prioritize(const std::vector<int>& imageIndices) {
         workers->Prioritize(fileIndices);
 }
 
-void TThumbnailFill::Forget(int imageIndex) {
+void TThumbnailCache::Forget(int imageIndex) {
     if (imageIndex >= 0 && imageIndex < static_cast<int>(fileOfImage.size()))
         fileOfImage[static_cast<std::size_t>(imageIndex)] = -1;
 }
 
-void TThumbnailFill::ForgetFile(const AnsiString& file) {
+void TThumbnailCache::ForgetFile(const AnsiString& file) {
     indexOfFile.erase(file);
 }
 
-void TThumbnailFill::Cancel() {
+void TThumbnailCache::Cancel() {
     generation = workers->Cancel();
     indexOfFile.clear();
     files.clear();
@@ -98,8 +98,8 @@ void TThumbnailFill::Cancel() {
     filesLeft = 0;
 }
 
-void TThumbnailFill::Take(quint64 resultGeneration, int fileIndex, const QImage& thumbnail,
-                          int status) {
+void TThumbnailCache::Take(quint64 resultGeneration, int fileIndex, const QImage& thumbnail,
+                           int status) {
     if (resultGeneration != generation || fileIndex < 0 ||
         fileIndex >= static_cast<int>(files.size()))
         return; // a result of a load that has since been replaced or cancelled
@@ -130,7 +130,7 @@ void TThumbnailFill::Take(quint64 resultGeneration, int fileIndex, const QImage&
     }
 }
 
-void TThumbnailFill::ReportLoad() {
+void TThumbnailCache::ReportLoad() {
     std::vector<AnsiString> report;
     for (std::size_t i = 0; i < loadFiles; ++i)
         if (unreadable[i])

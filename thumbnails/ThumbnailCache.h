@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-class TThumbnailFill : public QObject {
+class TThumbnailCache : public QObject {
     Q_OBJECT
 public:
     // The image index and texture file of one row.
@@ -21,7 +21,7 @@ public:
         std::string_view textureFile; // read only while Start runs
     };
 
-    TThumbnailFill(TImageList& images, QObject* parent = nullptr);
+    TThumbnailCache(TImageList& images, QObject* parent = nullptr);
 
     // Gives every slot the neutral picture and starts making their thumbnails, the slots in view
     // (`firstInView`, `lastInView`, indices into `slots`) first. Whatever was known or pending
