@@ -15,13 +15,16 @@ int TextMargins(const QTableView& view) {
 
 class TCutCellToolTips : public QObject {
 public:
-    explicit TCutCellToolTips(QTableView& tableView) : QObject(&tableView), view(tableView) {
-        view.viewport()->installEventFilter(this);
+    explicit TCutCellToolTips(QTableView& tableView)
+        : QObject(&tableView), view(tableView), viewport(tableView.viewport()) {
+        viewport->installEventFilter(this);
     }
 
 protected:
+    // The viewport is compared as it was when the filter was installed: while the view is being
+    // destroyed, its events still pass here, and the view may no longer be asked for anything.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != view.viewport() || event->type() != QEvent::ToolTip)
+        if (event->type() != QEvent::ToolTip || watched != viewport)
             return QObject::eventFilter(watched, event);
         const auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = view.indexAt(help->pos());
@@ -35,6 +38,7 @@ protected:
 
 private:
     QTableView& view;
+    const QObject* viewport;
 };
 
 } // namespace
