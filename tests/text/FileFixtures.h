@@ -10,10 +10,6 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // The bytes of a literal, embedded NUL bytes included.
 template <std::size_t N> AnsiString Bytes(const char (&literal)[N]) {
@@ -47,37 +43,13 @@ inline QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// What the file tests need from the system, one file per platform
+// (tests/support/FileFixturesPosix.cpp, FileFixturesWin32.cpp).
+
 // Whether the file system of `folder` has unnamed files (O_TMPFILE), which the
 // atomic writer prefers for its temporary.
-inline bool FolderHasUnnamedFiles(const QString& folder) {
-#ifdef O_TMPFILE
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-#else
-    (void)folder;
-    return false;
-#endif
-}
-
+bool FolderHasUnnamedFiles(const QString& folder);
 // Sets the modification time of a file `seconds` into the past.
-// The bytes go to the disk first: a FUSE file system that writes cached bytes later sets the
-// time again then.
-inline bool AgeFile(const QString& path, int seconds) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    const timespec past = {::time(nullptr) - seconds, 0};
-    const timespec times[2] = {past, past};
-    return synced && ::utimensat(AT_FDCWD, native.constData(), times, 0) == 0;
-}
-
+bool AgeFile(const QString& path, int seconds);
 // Permission tests mean nothing to root, who may write anywhere.
-inline bool RunningAsRoot() {
-    return ::geteuid() == 0;
-}
+bool RunningAsRoot();
