@@ -1,10 +1,10 @@
 #pragma once
 // File-name routines on code page 932 paths. Splitting steps over double-byte
 // characters, so a second byte 0x5C is never taken for a delimiter.
-// Paths this program builds use '/'; on Windows '\\' delimits too. The file system is reached
-// with the name converted to UTF-8 (UTF-16 on Windows); a name that cannot be converted is
-// treated as not existing. What touches the file system stands in a file per platform
-// (FileSystemPosix.cpp, FileSystemWin32.cpp).
+// Paths this program builds use the platform's delimiter: '/' on Linux, '\\' on Windows, where
+// '/' delimits too. The file system is reached with the name converted to UTF-8 (UTF-16 on
+// Windows); a name that cannot be converted is treated as not existing. What touches the file
+// system stands in a file per platform (FileSystemPosix.cpp, FileSystemWin32.cpp).
 #include "AnsiString.h"
 
 #include <optional>
@@ -14,8 +14,9 @@
 // byte, or npos.
 std::size_t LastDelimiter(std::string_view s, const char* delimiters);
 
-// The delimiter of the paths this program builds (Windows takes it too).
-inline constexpr char PathDelimiter = '/';
+// The delimiter of the paths this program builds: '/' on Linux, '\\' on Windows, as the tables
+// made there hold their textures' paths.
+extern const char PathDelimiter;
 // Every delimiter of this platform's paths: "/" on Linux, "/\\" on Windows.
 extern const char NativePathDelimiters[];
 // Delimiters of a path as written by either platform: '/', '\\' and ':'.

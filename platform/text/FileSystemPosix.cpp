@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+const char PathDelimiter = '/';
 const char NativePathDelimiters[] = "/";
 
 namespace {

@@ -12,6 +12,7 @@
 // windows.h names its own DeleteFile; this file defines the one of FileNames.h.
 #undef DeleteFile
 
+const char PathDelimiter = '\\';
 const char NativePathDelimiters[] = "/\\";
 
 namespace {
@@ -79,10 +80,5 @@ AnsiString ExecutablePath() {
         }
         path.resize(path.size() * 2);
     }
-    // The paths this program builds use '/', as Qt's do; converted here, in UTF-16, where a
-    // backslash can be no second byte.
-    for (wchar_t& c : path)
-        if (c == L'\\')
-            c = L'/';
     return WideToCp932(path).value_or(AnsiString());
 }
