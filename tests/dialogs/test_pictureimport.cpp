@@ -113,7 +113,7 @@ quint16 Le16(const QByteArray& bytes, int at) {
 }
 
 AnsiString Ansi(const QString& path) {
-    return path.toStdString();
+    return QDir::toNativeSeparators(path).toStdString();
 }
 
 // The thumbnail the BMP reader itself makes of `path` (no fallback to a full decode).

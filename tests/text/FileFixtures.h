@@ -23,9 +23,10 @@ inline AnsiString A(const QByteArray& b) {
     return AnsiString(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-// A path from Qt (UTF-8 on Linux) as the program holds it.
+// A path from Qt (UTF-8, '/' everywhere) as the program holds it: code page 932, with the
+// platform's own delimiter.
 inline AnsiString AnsiPath(const QString& path) {
-    return FromNativePath(path.toStdString()).value_or(AnsiString());
+    return FromNativePath(QDir::toNativeSeparators(path).toStdString()).value_or(AnsiString());
 }
 
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {

@@ -33,7 +33,7 @@ char* toString(BmpThumbnailOutcome outcome) {
 namespace {
 
 AnsiString Ansi(const QString& path) {
-    return FromNativePath(path.toStdString()).value();
+    return FromNativePath(QDir::toNativeSeparators(path).toStdString()).value();
 }
 
 // The stretch onto `size` written out independently of the code under test.
