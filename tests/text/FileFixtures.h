@@ -1,5 +1,6 @@
 #pragma once
 // Helpers for tests that build files from explicit bytes and make writes fail.
+#include "AnsiPath.h"
 #include "FileSizeLimit.h"
 #include "platform/text/AnsiString.h"
 #include "platform/text/FileNames.h"
@@ -21,12 +22,6 @@ inline QByteArray Q(const AnsiString& s) {
 }
 inline AnsiString A(const QByteArray& b) {
     return AnsiString(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
-// A path from Qt (UTF-8, '/' everywhere) as the program holds it: code page 932, with the
-// platform's own delimiter.
-inline AnsiString AnsiPath(const QString& path) {
-    return FromNativePath(QDir::toNativeSeparators(path).toStdString()).value_or(AnsiString());
 }
 
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
