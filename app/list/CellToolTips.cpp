@@ -17,7 +17,7 @@ class TCutCellToolTips : public QObject {
 public:
     explicit TCutCellToolTips(QTableView& tableView)
         : QObject(&tableView), view(tableView), viewport(tableView.viewport()) {
-        viewport->installEventFilter(this);
+        tableView.viewport()->installEventFilter(this);
     }
 
 protected:
