@@ -191,7 +191,7 @@ void TestSafeWriter::NewFile(const QString& folder) {
     const QByteArray bytes = Content('a', 300000); // several blocks
     QCOMPARE(WriteWholeFile(A(path), A(bytes)), WriteError::None);
     QCOMPARE(ReadBytes(path), bytes);
-    QCOMPARE(FilesIn(folder), QStringList{QStringLiteral("t.LTD")});
+    QTRY_COMPARE(FilesIn(folder), QStringList{QStringLiteral("t.LTD")});
 }
 
 void TestSafeWriter::ReplacesWhole(const QString& folder) {
@@ -204,7 +204,7 @@ void TestSafeWriter::ReplacesWhole(const QString& folder) {
     QVERIFY(writer.Commit());
     QCOMPARE(writer.Error(), WriteError::None);
     QCOMPARE(ReadBytes(path), QByteArray("new\r\n"));
-    QCOMPARE(FilesIn(folder), QStringList{QStringLiteral("t.LTD")});
+    QTRY_COMPARE(FilesIn(folder), QStringList{QStringLiteral("t.LTD")});
 }
 
 void TestSafeWriter::KeepsMode(const QString& folder) {
@@ -242,7 +242,7 @@ void TestSafeWriter::RefusesReadOnlyFile(const QString& folder) {
     QVERIFY(!writer.WriteLine("new"));
     QVERIFY(!writer.Commit());
     QCOMPARE(ReadBytes(path), QByteArray("old"));
-    QCOMPARE(FilesIn(folder), QStringList{QStringLiteral("t.LTD")});
+    QTRY_COMPARE(FilesIn(folder), QStringList{QStringLiteral("t.LTD")});
     Chmod(path, 0644);
 }
 
@@ -260,7 +260,7 @@ void TestSafeWriter::DiscardLeavesTarget(const QString& folder) {
     writer.Discard();
     QVERIFY(!writer.Commit());
     QCOMPARE(ReadBytes(path), QByteArray("old"));
-    QCOMPARE(FilesIn(folder), QStringList{QStringLiteral("t.LTD")});
+    QTRY_COMPARE(FilesIn(folder), QStringList{QStringLiteral("t.LTD")});
 }
 
 void TestSafeWriter::NeverReplacesExisting(const QString& folder) {
@@ -320,7 +320,7 @@ void TestSafeWriter::OneTemporaryWhileWriting(const QString& folder) {
     if (ExpectNamedTemporaries())
         QCOMPARE(during.size(), 1);
     QVERIFY(writer.Commit());
-    QCOMPARE(FilesIn(folder), QStringList{QStringLiteral("t.LTD")});
+    QTRY_COMPARE(FilesIn(folder), QStringList{QStringLiteral("t.LTD")});
     QCOMPARE(ReadBytes(path), Content('n', 200000));
 }
 

@@ -43,6 +43,8 @@ inline QByteArray ReadBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Tests that expect files gone compare with QTRY_COMPARE: a FUSE file system shows a removed file
+// that was still open as .fuse_hidden* until it has handled the close, after close() returned.
 inline QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
