@@ -18,7 +18,11 @@ int main(int argc, char* argv[]) {
     InitDecimalSeparatorFromLocale();
     InitHtmlHelp();
 
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // As UTF-8 from Qt's Unicode arguments: on Windows argv holds the system's code page, which
+    // may not hold a Japanese file name.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+        arguments.push_back(argument.toStdString());
     QPointer<TMainForm> MainForm = new TMainForm(std::move(arguments));
     ReportFirstPaintIfAsked(*MainForm);
     MainForm->show();

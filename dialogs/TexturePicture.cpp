@@ -21,10 +21,7 @@ std::optional<QImage> LoadTexturePicture(const AnsiString& path, bool* exists, Q
         *exists = found;
     if (!found)
         return std::nullopt;
-    const std::optional<std::string> native = NativePath(resolved);
-    if (!native)
-        return std::nullopt;
-    QImage picture = ReadPreviewPicture(*native, bound);
+    QImage picture = ReadPreviewPicture(resolved, bound);
     if (picture.isNull())
         return std::nullopt;
     return picture;

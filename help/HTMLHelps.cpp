@@ -1,5 +1,7 @@
 #include "HTMLHelps.h"
 
+#include "HelpViewerName.h"
+
 #include "platform/ui/InstalledFiles.h"
 #include "platform/ui/Library.h"
 
@@ -7,23 +9,9 @@
 
 namespace {
 
-// The viewer is "hhctrl.ocx" on the platform the program comes from; its
-// Linux build is a shared library of the same name, found among the
-// program's files (beside the executable, or installed in lib/sorvane/).
-#ifdef _WIN32
-constexpr const char* ViewerLibraryName = "hhctrl.ocx";
-#else
-constexpr const char* ViewerLibraryName = "libhhctrl.so";
-#endif
-
-// The viewer's entry uses the calling convention of the platform's system
-// functions (stdcall on 32-bit Windows).
-#if defined(_WIN32)
-#define SYSTEM_CALL __stdcall
-#else
-#define SYSTEM_CALL
-#endif
-using HtmlHelpEntry = void*(SYSTEM_CALL*)(void*, const char*, unsigned, std::uintptr_t);
+// The viewer's entry. 64-bit Windows has one calling convention, so the same type serves
+// every platform built for.
+using HtmlHelpEntry = void* (*)(void*, const char*, unsigned, std::uintptr_t);
 
 struct ViewerBinding {
     RuntimeLibrary library;

@@ -2,15 +2,11 @@
 
 #include "thumbnails/ParallelReads.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
+#include "platform/files/FileReads.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -347,8 +343,8 @@ struct SpanBytes {
 
 // Reads every span. Spans are first taken from the page cache alone, without a wait; from the
 // first one that is not all there, the kernel is told about every span left (posix_fadvise
-// WILLNEED) and they are read: all at once when `reads` is Overlapped, so that a slow folder costs
-// about one wait for all of them, else one after another.
+// WILLNEED where it listens) and they are read: all at once when `reads` is Overlapped, so that a
+// slow folder costs about one wait for all of them, else one after another.
 class SpanReader {
 public:
     SpanReader(int fd, const std::vector<Span>& spans) : fd_(fd), spans_(spans) {}
@@ -361,8 +357,7 @@ public:
         for (std::size_t k = first; k < spans_.size(); ++k) {
             const Span& span = spans_[k];
             const auto size = static_cast<std::size_t>(span.end - span.begin);
-            ::posix_fadvise(fd_, static_cast<off_t>(span.begin), static_cast<off_t>(size),
-                            POSIX_FADV_WILLNEED);
+            AdviseWillRead(fd_, span.begin, size);
             left.push_back({into.Of(k), size, span.begin});
         }
         if (reads == ThumbnailReads::Overlapped)
@@ -376,12 +371,7 @@ public:
 private:
     bool ReadCached(const Span& span, unsigned char* buffer) const {
         const auto size = static_cast<std::size_t>(span.end - span.begin);
-        iovec part{buffer, size};
-        ssize_t got = -1;
-        do
-            got = ::preadv2(fd_, &part, 1, static_cast<off_t>(span.begin), RWF_NOWAIT);
-        while (got < 0 && errno == EINTR);
-        return got == static_cast<ssize_t>(size);
+        return ReadAtIfCached(fd_, buffer, size, span.begin);
     }
 
     int fd_;
@@ -460,10 +450,10 @@ BmpThumbnailResult ReadBmpThumbnail(int fd, ThumbnailReads reads) {
 BmpThumbnailResult ReadBmpSampled(int fd, QSize target, SampledSize size, ThumbnailReads reads) {
     if (target.isEmpty() || target.width() > MaxSampledSide || target.height() > MaxSampledSide)
         return {};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    const std::optional<std::uint64_t> regularSize = RegularFileSize(fd);
+    if (!regularSize)
         return {};
-    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t fileSize = *regularSize;
     std::vector<unsigned char> head(std::min<std::uint64_t>(fileSize, MaxHeaderBytes));
     if (!ReadExactlyAt(fd, head.data(), head.size(), 0))
         return {};

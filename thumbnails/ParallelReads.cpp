@@ -2,9 +2,8 @@
 
 #include "thumbnails/ThreadStart.h"
 
-#include <unistd.h>
+#include "platform/files/FileReads.h"
 
-#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -92,9 +91,7 @@ private:
 bool ReadExactlyAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
     auto* out = static_cast<unsigned char*>(buffer);
     while (size > 0) {
-        const ssize_t got = ::pread(fd, out, size, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const std::ptrdiff_t got = ReadAt(fd, out, size, offset);
         if (got <= 0)
             return false;
         out += got;

@@ -1,5 +1,6 @@
 #include "Thumbnail.h"
 
+#include "platform/files/FileReads.h"
 #include "platform/text/FileNames.h"
 #include "thumbnails/BmpThumbnail.h"
 #include "thumbnails/PngChunks.h"
@@ -7,9 +8,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPoint>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -54,10 +52,7 @@ void DrawLine(QImage& image, QPoint from, QPoint to, QRgb color) {
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
+    ~FileDescriptor() { CloseFileForReads(fd_); }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
@@ -79,7 +74,7 @@ bool FitsAllocationLimit(QSize size, QImage::Format format) {
 // Sets `reader` to read the file open as `fd` through `file`, whatever picture format its content
 // turns out to be; false when the file cannot be read.
 bool OpenPictureReader(int fd, QFile& file, QImageReader& reader) {
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    if (!RewindFile(fd) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return false;
     reader.setDevice(&file);
     reader.setDecideFormatFromContent(true);
@@ -158,10 +153,9 @@ QImage ThumbnailPlaceholder() {
 
 QImage MakeThumbnail(const AnsiString& TextureFile, TextureStatus* status, ThumbnailReads reads) {
     const AnsiString path = ResolveFileIgnoringCase(TextureFile);
-    const std::optional<std::string> native = FileExists(path) ? NativePath(path) : std::nullopt;
-    if (!native)
+    if (!FileExists(path))
         return Report(ThumbnailPlaceholder(), TextureStatus::Missing, status);
-    const FileDescriptor file(::open(native->c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor file(OpenFileForReads(path));
     if (file.get() < 0)
         return Report(ThumbnailPlaceholder(), TextureStatus::Unreadable, status);
 
@@ -195,8 +189,8 @@ QImage DecodeScaledToFit(int fd, QSize bound) {
 
 } // namespace
 
-QImage ReadPreviewPicture(const std::string& nativePath, QSize bound) {
-    const FileDescriptor file(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
+QImage ReadPreviewPicture(const AnsiString& path, QSize bound) {
+    const FileDescriptor file(OpenFileForReads(path));
     if (file.get() < 0)
         return QImage();
     BmpThumbnailResult bmp = ReadBmpSampled(file.get(), bound, SampledSize::AtMost);

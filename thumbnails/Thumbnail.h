@@ -20,8 +20,8 @@ QImage MakeThumbnail(const AnsiString& TextureFile, TextureStatus* status = null
 // Silver 60x30 with the two red diagonals.
 QImage ThumbnailPlaceholder();
 
-// The picture of the file at `nativePath` (a path the system takes as it is) for a preview that
+// The picture of the file at `path` for a preview that
 // draws it stretched over `bound`, never with more pixels than that in either direction: a BMP
 // this module reads is sampled, only the rows it needs; any other picture is decoded scaled down
 // to fit. A null image when the file cannot be read as a picture. Safe to call from any thread.
-QImage ReadPreviewPicture(const std::string& nativePath, QSize bound);
+QImage ReadPreviewPicture(const AnsiString& path, QSize bound);

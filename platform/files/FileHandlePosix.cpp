@@ -17,14 +17,6 @@ int Descriptor(FileHandle::Native handle) {
 
 } // namespace
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = other.Release();
-    }
-    return *this;
-}
-
 FileHandle FileHandle::OpenForReading(const AnsiString& path) {
     const std::optional<std::string> native = NativePath(path);
     if (!native || native->empty())
@@ -49,19 +41,6 @@ std::ptrdiff_t FileHandle::Read(char* buffer, std::size_t size) {
         n = ::read(Descriptor(handle_), buffer, size);
     while (n < 0 && errno == EINTR);
     return n;
-}
-
-std::ptrdiff_t FileHandle::ReadFull(char* buffer, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const std::ptrdiff_t n = Read(buffer + done, size - done);
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(done);
 }
 
 std::optional<FileFacts> FileHandle::Facts() const {

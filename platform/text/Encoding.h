@@ -1,5 +1,6 @@
 #pragma once
-// The one place where code page 932 meets Unicode (iconv "CP932").
+// The one place where code page 932 meets Unicode: iconv "CP932" (EncodingIconv.cpp), or the
+// Win32 converters with code page 932 (EncodingWin32.cpp).
 #include "AnsiString.h"
 
 #include <optional>

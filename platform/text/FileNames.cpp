@@ -1,19 +1,21 @@
 #include "FileNames.h"
 
 #include "Encoding.h"
+#include "FileSystem.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr char NativeDelimiters[] = "/";
-constexpr char ExtensionOrDelimiter[] = "./";
+// The delimiters of this platform's paths with the extension's dot before them.
+const char* ExtensionOrDelimiter() {
+    static const std::string delimiters = std::string(".") + NativePathDelimiters;
+    return delimiters.c_str();
+}
 
 // True when byte `index` of `s` is a character of its own (not the second
 // byte of a double-byte character).
@@ -62,12 +64,12 @@ std::size_t LastDelimiter(std::string_view s, const char* delimiters) {
 }
 
 AnsiString ExtractFilePath(const AnsiString& path) {
-    const std::size_t at = LastDelimiter(path, NativeDelimiters);
+    const std::size_t at = LastDelimiter(path, NativePathDelimiters);
     return at == AnsiString::npos ? AnsiString() : path.substr(0, at + 1);
 }
 
 AnsiString ExtractFileDir(const AnsiString& path) {
-    const std::size_t at = LastDelimiter(path, NativeDelimiters);
+    const std::size_t at = LastDelimiter(path, NativePathDelimiters);
     if (at == AnsiString::npos)
         return AnsiString();
     // The root keeps its delimiter, and so does a run of delimiters ("a//b" -> "a//").
@@ -77,17 +79,17 @@ AnsiString ExtractFileDir(const AnsiString& path) {
 }
 
 AnsiString ExtractFileName(const AnsiString& path) {
-    const std::size_t at = LastDelimiter(path, NativeDelimiters);
+    const std::size_t at = LastDelimiter(path, NativePathDelimiters);
     return at == AnsiString::npos ? path : path.substr(at + 1);
 }
 
 AnsiString ExtractFileExt(const AnsiString& path) {
-    const std::size_t at = LastDelimiter(path, ExtensionOrDelimiter);
+    const std::size_t at = LastDelimiter(path, ExtensionOrDelimiter());
     return (at != AnsiString::npos && path[at] == '.') ? path.substr(at) : AnsiString();
 }
 
 AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& extension) {
-    const std::size_t at = LastDelimiter(path, ExtensionOrDelimiter);
+    const std::size_t at = LastDelimiter(path, ExtensionOrDelimiter());
     const bool hasExtension = at != AnsiString::npos && path[at] == '.';
     return (hasExtension ? path.substr(0, at) : path) + extension;
 }
@@ -110,43 +112,13 @@ std::optional<AnsiString> FromNativePath(const std::string& native) {
 
 namespace {
 
-// stat() of a path given in code page 932; false when it cannot be converted
-// or does not exist.
-bool StatPath(const AnsiString& path, struct stat& info) {
-    const std::optional<std::string> native = NativePath(path);
-    return native && !native->empty() && ::stat(native->c_str(), &info) == 0;
-}
-
-} // namespace
-
-bool FileExists(const AnsiString& path) {
-    struct stat info {};
-    return StatPath(path, info) && S_ISREG(info.st_mode);
-}
-
-bool DeleteFile(const AnsiString& path) {
-    const std::optional<std::string> native = NativePath(path);
-    return native && !native->empty() && ::unlink(native->c_str()) == 0;
-}
-
-namespace {
-
 // Names in `folder` equal to `name` ignoring ASCII case, smallest first so
 // that the choice does not depend on the order of the directory.
 std::vector<AnsiString> NamesIgnoringCase(const AnsiString& folder, const AnsiString& name) {
     std::vector<AnsiString> matches;
-    const std::optional<std::string> native = NativePath(folder.empty() ? AnsiString(".") : folder);
-    if (!native)
-        return matches;
-    DIR* dir = ::opendir(native->c_str());
-    if (dir == nullptr)
-        return matches;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::optional<AnsiString> entryName = FromNativePath(entry->d_name);
-        if (entryName && SameTextAscii(*entryName, name))
-            matches.push_back(*entryName);
-    }
-    ::closedir(dir);
+    for (const AnsiString& entryName : FolderEntryNames(folder.empty() ? AnsiString(".") : folder))
+        if (SameTextAscii(entryName, name))
+            matches.push_back(entryName);
     std::sort(matches.begin(), matches.end());
     return matches;
 }
@@ -154,11 +126,7 @@ std::vector<AnsiString> NamesIgnoringCase(const AnsiString& folder, const AnsiSt
 } // namespace
 
 bool NameTaken(const AnsiString& path) {
-    const std::optional<std::string> native = NativePath(path);
-    struct stat info {};
-    if (!native || native->empty())
-        return false;
-    if (::lstat(native->c_str(), &info) == 0)
+    if (EntryExists(path))
         return true;
     const AnsiString name = ExtractFileName(path);
     return !name.empty() && !NamesIgnoringCase(ExtractFileDir(path), name).empty();
@@ -180,17 +148,5 @@ AnsiString ResolveFileIgnoringCase(const AnsiString& path) {
 }
 
 AnsiString ExecutableFolder() {
-    std::string target(4096, '\0');
-    for (;;) {
-        const ssize_t length = ::readlink("/proc/self/exe", target.data(), target.size());
-        if (length < 0)
-            return AnsiString();
-        if (static_cast<std::size_t>(length) < target.size()) {
-            target.resize(static_cast<std::size_t>(length));
-            break;
-        }
-        target.resize(target.size() * 2);
-    }
-    const std::optional<AnsiString> path = FromNativePath(target);
-    return path ? ExtractFilePath(*path) : AnsiString();
+    return ExtractFilePath(ExecutablePath());
 }

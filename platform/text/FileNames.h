@@ -1,8 +1,10 @@
 #pragma once
 // File-name routines on code page 932 paths. Splitting steps over double-byte
 // characters, so a second byte 0x5C is never taken for a delimiter.
-// Native paths use '/'. The file system is reached with the name converted to
-// UTF-8; a name that cannot be converted is treated as not existing.
+// Paths this program builds use the platform's delimiter: '/' on Linux, '\\' on Windows, where
+// '/' delimits too. The file system is reached with the name converted to UTF-8 (UTF-16 on
+// Windows); a name that cannot be converted is treated as not existing. What touches the file
+// system stands in a file per platform (FileSystemPosix.cpp, FileSystemWin32.cpp).
 #include "AnsiString.h"
 
 #include <optional>
@@ -12,8 +14,11 @@
 // byte, or npos.
 std::size_t LastDelimiter(std::string_view s, const char* delimiters);
 
-// Native delimiter of this platform's paths.
-inline constexpr char PathDelimiter = '/';
+// The delimiter of the paths this program builds: '/' on Linux, '\\' on Windows, as the tables
+// made there hold their textures' paths.
+extern const char PathDelimiter;
+// Every delimiter of this platform's paths: "/" on Linux, "/\\" on Windows.
+extern const char NativePathDelimiters[];
 // Delimiters of a path as written by either platform: '/', '\\' and ':'.
 inline constexpr const char* AnyPathDelimiters = "/\\:";
 
@@ -26,8 +31,8 @@ AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& extension);
 // The name after the last '/', '\\' or ':' (a path from Windows or Linux).
 AnsiString ExtractForeignFileName(const AnsiString& path);
 
-// Path converted for the operating system, or nullopt when it cannot be (bytes
-// that are not code page 932, or a NUL byte).
+// Path converted to UTF-8 for Qt and the operating system, or nullopt when it cannot be
+// (bytes that are not code page 932, or a NUL byte).
 std::optional<std::string> NativePath(const AnsiString& path);
 // A path received from the operating system (UTF-8), or nullopt when code page
 // 932 cannot hold it.

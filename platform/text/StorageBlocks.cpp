@@ -1,13 +1,11 @@
 #include "StorageBlocks.h"
 
+#include "AlignedMemory.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <new>
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
 
 namespace {
 
@@ -20,13 +18,6 @@ constexpr std::size_t MaxKeptBlocks = 32; // 64 MiB
 
 constexpr std::size_t RoundUp(std::size_t size, std::size_t multiple) {
     return (size + multiple - 1) / multiple * multiple;
-}
-
-// Where the system has transparent huge pages only on request, a large block asks for them.
-void AskForHugePages([[maybe_unused]] char* block, [[maybe_unused]] std::size_t size) {
-#ifdef MADV_HUGEPAGE
-    ::madvise(block, size, MADV_HUGEPAGE); // only a hint: without it the block works the same
-#endif
 }
 
 // The blocks of one huge page given back and kept for reuse. Tables may be read on several
@@ -71,8 +62,7 @@ char* AllocateBlock(std::size_t size, std::size_t hugeFrom) {
         if (char* const kept = Kept().Take())
             return kept;
     const bool huge = rounded % StorageBlocks::HugeBlockSize == 0;
-    char* const block = static_cast<char*>(
-        std::aligned_alloc(huge ? StorageBlocks::HugeBlockSize : CacheLine, rounded));
+    char* const block = AllocateAligned(huge ? StorageBlocks::HugeBlockSize : CacheLine, rounded);
     if (!block)
         throw std::bad_alloc();
     if (huge)
@@ -88,7 +78,7 @@ void FreeBlock(char* block, std::size_t size, std::size_t hugeFrom) noexcept {
             return;
     } catch (...) { // the pool's lock failed: the block goes back to the system
     }
-    std::free(block);
+    FreeAligned(block);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -220,7 +221,8 @@ std::optional<AnsiString> ShowFileDialog(QWidget* parent, const FileDialogReques
     SizeFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    const QString chosen = dialog.selectedFiles().constFirst();
+    // Qt names files with '/' everywhere; the program's paths use the platform's own delimiter.
+    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
     if (auto path = FromNativePath(chosen.toStdString()))
         return path;
     QMessageBox::critical(

@@ -6,6 +6,7 @@
 #include "data/TextureDataTable.h"
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,8 +50,9 @@ inline void WriteTexture(const QString& path, const QColor& color, int width = 6
     image.save(path, "BMP");
 }
 
+// A path from Qt as the program holds it, with the platform's own delimiter.
 inline AnsiString Ansi(const QString& path) {
-    return path.toStdString();
+    return QDir::toNativeSeparators(path).toStdString();
 }
 
 // Waits until the thumbnails of the form's last load, made on worker threads, are all in its list.

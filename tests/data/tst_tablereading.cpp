@@ -76,7 +76,8 @@ struct ReadTable {
     bool whole = false;
 
     ReadTable(const std::vector<TextPiece>& pieces, std::size_t runs) {
-        whole = ReadRecordLines(pieces, "/tables/t.LTD", storage, moreStorage, records, runs);
+        whole = ReadRecordLines(pieces, AnsiPath(QStringLiteral("/tables/t.LTD")), storage,
+                                moreStorage, records, runs);
     }
     ~ReadTable() {
         for (TTextureInfo* record : records)
@@ -94,8 +95,8 @@ void CompareRecords(const RecordList& actual, const RecordList& expected) {
 RecordList ReadLineByLine(QByteArray& bytes, StorageBlocks& storage) {
     std::vector<std::unique_ptr<StorageBlocks>> none;
     RecordList records;
-    ReadRecordLines({{bytes.data(), bytes.data() + bytes.size()}}, "/tables/t.LTD", storage, none,
-                    records, 1);
+    ReadRecordLines({{bytes.data(), bytes.data() + bytes.size()}},
+                    AnsiPath(QStringLiteral("/tables/t.LTD")), storage, none, records, 1);
     return records;
 }
 
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(expected.size(), std::size_t(300));
         QCOMPARE(expected[150]->MakerName.str(), AnsiString("maker")); // the lone CR dropped
         QCOMPARE(expected[3]->MethodName.str(), AnsiString("name 3 \"quoted\""));
-        QCOMPARE(expected[4]->TextureFile.str(), AnsiString("/tables/t4.bmp"));
+        QCOMPARE(expected[4]->TextureFile.str(), AnsiPath(QStringLiteral("/tables/t4.bmp")));
 
         QByteArray bytes = RecordLines(300);
         const int size = pieceSize == 0 ? static_cast<int>(bytes.size()) : pieceSize;
@@ -222,7 +223,7 @@ private Q_SLOTS:
         RecordList actual;
         for (int i = 0; i < table.Count(); ++i)
             actual.push_back(table.Items(i));
-        const AnsiString folderPath = AnsiPath(folder.path()) + '/';
+        const AnsiString folderPath = AnsiPath(folder.path() + QLatin1Char('/'));
         for (TTextureInfo* record : expected) // the reference was read as if in /tables
             record->TextureFile =
                 folderPath + record->TextureFile.str().substr(AnsiString("/tables/").size());

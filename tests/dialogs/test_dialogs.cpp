@@ -1187,7 +1187,7 @@ void TestDialogs::fileDialogRequest() {
     QVERIFY(Bytes(forNew.filter).startsWith(Bytes(Sjis("ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ(*.bmp)|*.bmp|"))));
     QCOMPARE(Bytes(forNew.defaultExt), QByteArray(".bmp"));
     QCOMPARE(Bytes(forNew.initialDir), Bytes(ExecutableFolder()));
-    QVERIFY(forNew.initialDir.ends_with('/'));
+    QVERIFY(forNew.initialDir.ends_with(PathDelimiter));
     QVERIFY(forNew.fileName.empty());
     const FileDialogRequest& forExisting = FUi->FileDialogs()[1];
     QCOMPARE(Bytes(forExisting.initialDir), FTextures.path().toUtf8());
@@ -1208,8 +1208,14 @@ void TestDialogs::pickingTexture_data() {
         << QByteArray("stone.txt") << QByteArray("stone.bmp") << QColor(Qt::blue) << QByteArray();
     QTest::newRow("no extension") << QByteArray("stone") << QByteArray("stone.bmp")
                                   << QColor(Qt::blue) << QByteArray();
+#ifdef _WIN32
+    // Windows finds the file under either case itself; the name picked is kept.
+    QTest::newRow("name in other case: the name picked stored")
+        << QByteArray("moss.bmp") << QByteArray("moss.bmp") << QColor(Qt::green) << QByteArray();
+#else
     QTest::newRow("name in other case: the file found stored")
         << QByteArray("moss.bmp") << QByteArray("Moss.BMP") << QColor(Qt::green) << QByteArray();
+#endif
     QTest::newRow("missing: refused") << QByteArray("missing.bmp") << QByteArray("brick.bmp")
                                       << QColor(Qt::red) << QByteArray("missing.bmp");
     QTest::newRow("missing bitmap form: refused")

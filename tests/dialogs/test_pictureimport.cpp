@@ -5,6 +5,7 @@
 
 #include "dialogs/EditMaterial.h"
 #include "dialogs/PictureImport.h"
+#include "platform/files/FileReads.h"
 #include "platform/files/WholeFile.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileNames.h"
@@ -18,9 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -114,16 +112,16 @@ quint16 Le16(const QByteArray& bytes, int at) {
                                 static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
-// The thumbnail the BMP reader itself makes of `path` (no fallback to a full decode).
-BmpThumbnailResult ReadWithBmpReader(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    BmpThumbnailResult result = ReadBmpThumbnail(fd);
-    ::close(fd);
-    return result;
+AnsiString Ansi(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
 }
 
-AnsiString Ansi(const QString& path) {
-    return path.toStdString();
+// The thumbnail the BMP reader itself makes of `path` (no fallback to a full decode).
+BmpThumbnailResult ReadWithBmpReader(const QString& path) {
+    const int fd = OpenFileForReads(Ansi(path));
+    BmpThumbnailResult result = ReadBmpThumbnail(fd);
+    CloseFileForReads(fd);
+    return result;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The table document on its own: the steps of the row commands, which row each shows, a failed load
 // that changes nothing, the unsaved state, and a random walk of commands that undoes back to the
 // file it loaded and saves those very bytes again.
+#include "AnsiPath.h"
 #include "app/document/TableDocument.h"
 #include "platform/text/NumberText.h"
 
@@ -39,7 +40,7 @@ QString Names(const TTableDocument& document) {
 // The rows of `document` equal the records of the file it was loaded from or saved to.
 bool RowsEqualFile(const TTableDocument& document, const QString& file) {
     TTableDocument other;
-    if (other.Load(file.toStdString()) != TableLoaded || other.RowCount() != document.RowCount())
+    if (other.Load(AnsiPath(file)) != TableLoaded || other.RowCount() != document.RowCount())
         return false;
     for (int row = 0; row < document.RowCount(); ++row)
         if (!SameRecord(*document.Record(row), *other.Record(row)))
@@ -271,7 +272,7 @@ private:
 
     QString Path(const char* name) const { return dir->filePath(QString::fromUtf8(name)); }
     // The texture beside the tables, named as a table read from there names it.
-    AnsiString Texture() const { return Path("t.bmp").toStdString(); }
+    AnsiString Texture() const { return AnsiPath(Path("t.bmp")); }
     // A table of `count` materials saved by a document, loaded into `document`.
     QString SavedTable(const char* name, int count) {
         TTableDocument writer;
@@ -303,14 +304,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(int, result);
         const QString table = SavedTable("good.LTD", 3);
-        QCOMPARE(document.Load(table.toStdString()), int(TableLoaded));
+        QCOMPARE(document.Load(AnsiPath(table)), int(TableLoaded));
         document.DeleteRow(0);
         if (!bytes.isEmpty())
             WriteBytes(Path("bad.LTD"), bytes.toStdString());
         QSignalSpy resets(&document, &TTableDocument::RowsReset);
-        QCOMPARE(document.Load(Path("bad.LTD").toStdString()), result);
+        QCOMPARE(document.Load(AnsiPath(Path("bad.LTD"))), result);
         QCOMPARE(resets.count(), 0);
-        QCOMPARE(document.FileName(), table.toStdString());
+        QCOMPARE(document.FileName(), AnsiPath(table));
         QCOMPARE(Names(document), QStringLiteral("1|2"));
         QCOMPARE(document.History().Count(), 1);
         QVERIFY(document.IsModified());
@@ -318,7 +319,7 @@ private Q_SLOTS:
 
     void unsavedExactlyWhileTheRowsDiffer() {
         const QString table = SavedTable("t.LTD", 3);
-        QCOMPARE(document.Load(table.toStdString()), int(TableLoaded));
+        QCOMPARE(document.Load(AnsiPath(table)), int(TableLoaded));
         QVERIFY(!document.IsModified());
         document.MoveRow(0, 1);
         QVERIFY(document.IsModified());
@@ -331,12 +332,12 @@ private Q_SLOTS:
 
     void newAndInitialValuesAreNeverSaved() {
         const QString table = SavedTable("t.LTD", 2);
-        QCOMPARE(document.LoadUnsaved(table.toStdString()), int(TableLoaded));
+        QCOMPARE(document.LoadUnsaved(AnsiPath(table)), int(TableLoaded));
         QVERIFY(document.IsModified());
         QVERIFY(document.FileName().empty());
-        QVERIFY(document.Save(Path("saved.LTD").toStdString()));
+        QVERIFY(document.Save(AnsiPath(Path("saved.LTD"))));
         QVERIFY(!document.IsModified());
-        QCOMPARE(document.FileName(), Path("saved.LTD").toStdString());
+        QCOMPARE(document.FileName(), AnsiPath(Path("saved.LTD")));
         document.New();
         QVERIFY(document.IsModified());
         QVERIFY(document.FileName().empty());
@@ -344,10 +345,10 @@ private Q_SLOTS:
 
     void aFailedSaveKeepsFileAndState() {
         const QString table = SavedTable("t.LTD", 2);
-        QCOMPARE(document.Load(table.toStdString()), int(TableLoaded));
+        QCOMPARE(document.Load(AnsiPath(table)), int(TableLoaded));
         document.DeleteRow(0);
-        QVERIFY(!document.Save(Path("no folder/x.LTD").toStdString()));
-        QCOMPARE(document.FileName(), table.toStdString());
+        QVERIFY(!document.Save(AnsiPath(Path("no folder/x.LTD"))));
+        QCOMPARE(document.FileName(), AnsiPath(table));
         QVERIFY(document.IsModified());
     }
 
@@ -379,7 +380,7 @@ private Q_SLOTS:
         QFETCH(unsigned, seed);
         const QString table = SavedTable("walk.LTD", 6);
         const AnsiString loaded = ReadBytes(table);
-        QCOMPARE(document.Load(table.toStdString()), int(TableLoaded));
+        QCOMPARE(document.Load(AnsiPath(table)), int(TableLoaded));
         std::mt19937 random(seed);
         auto pick = [&random](int count) {
             return static_cast<int>(random() % static_cast<unsigned>(std::max(count, 1)));
@@ -423,7 +424,7 @@ private Q_SLOTS:
         while (document.History().CanUndo())
             document.History().Undo();
         QVERIFY(!document.IsModified());
-        QVERIFY(document.Save(Path("again.LTD").toStdString()));
+        QVERIFY(document.Save(AnsiPath(Path("again.LTD"))));
         QCOMPARE(ReadBytes(Path("again.LTD")), loaded);
     }
 };

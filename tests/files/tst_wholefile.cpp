@@ -8,7 +8,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 
 class TestWholeFile : public QObject {
     Q_OBJECT
@@ -31,12 +30,14 @@ private Q_SLOTS:
 
     void replacedFileKeepsItsMode() {
         QVERIFY(WriteBytes(Path("old.bmp"), "old"));
-        QVERIFY(::chmod(Path("old.bmp").toUtf8().constData(), 0640) == 0);
+        // 0640 where files have modes; Windows shows only whether a file is read-only.
+        QVERIFY(QFile::setPermissions(Path("old.bmp"), QFileDevice::ReadOwner |
+                                                           QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadGroup));
+        const QFileDevice::Permissions before = QFile::permissions(Path("old.bmp"));
         QCOMPARE(WriteWholeFile(AnsiPath(Path("old.bmp")), "new"), WriteError::None);
         QCOMPARE(ReadBytes(Path("old.bmp")), QByteArray("new"));
-        struct stat info {};
-        QVERIFY(::stat(Path("old.bmp").toUtf8().constData(), &info) == 0);
-        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        QCOMPARE(QFile::permissions(Path("old.bmp")), before);
     }
 
     void fullDiskLeavesTargetAsItWas() {

@@ -8,8 +8,7 @@ namespace {
 FakeViewerCall lastCall;
 }
 
-extern "C" __attribute__((visibility("default"))) void*
-HtmlHelpA(void* window, const char* file, unsigned command, std::uintptr_t data) {
+extern "C" void* HtmlHelpA(void* window, const char* file, unsigned command, std::uintptr_t data) {
     ++lastCall.count;
     lastCall.window = window;
     lastCall.fileWasNull = file == nullptr;
@@ -21,6 +20,6 @@ HtmlHelpA(void* window, const char* file, unsigned command, std::uintptr_t data)
     return &lastCall;
 }
 
-extern "C" __attribute__((visibility("default"))) const FakeViewerCall* FakeViewerLastCall() {
+extern "C" const FakeViewerCall* FakeViewerLastCall() {
     return &lastCall;
 }

@@ -1,4 +1,4 @@
 // A library that loads but has no entry "HtmlHelpA".
-extern "C" __attribute__((visibility("default"))) int HtmlHelpW() {
+extern "C" int HtmlHelpW() {
     return 0;
 }

@@ -1,30 +1,23 @@
 #pragma once
-// A full disk for tests that make writes fail.
-#include <csignal>
-#include <sys/resource.h>
+// A full disk for tests that make writes fail. Each platform implements it in a file of its own
+// (tests/support/FileFixturesPosix.cpp, FileFixturesWin32.cpp).
+#include <cstdint>
 
-// A disk that fills up after `bytes` bytes of any file this process writes:
-// RLIMIT_FSIZE with SIGXFSZ ignored makes write() fail with EFBIG, as a full
-// disk makes it fail with ENOSPC. Restored when it goes out of scope.
+// A disk that fills up after `bytes` bytes of any file this process writes: on POSIX systems
+// RLIMIT_FSIZE with SIGXFSZ ignored makes write() fail with EFBIG, as a full disk makes it fail
+// with ENOSPC. Restored when it goes out of scope. Where the system has no such limit it is not
+// Active(), and the test skips.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        active = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     bool Active() const { return active; }
 
 private:
-    rlimit saved{};
+    std::uint64_t savedSoft = 0;
+    std::uint64_t savedHard = 0;
     void (*previousHandler)(int) = nullptr;
     bool active = false;
 };

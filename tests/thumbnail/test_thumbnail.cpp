@@ -2,6 +2,7 @@
 // fast reader takes (each against a full decode of the same file), and the sample table.
 #include "BmpFile.h"
 #include "data/TextureDataTable.h"
+#include "platform/files/FileReads.h"
 #include "platform/text/FileNames.h"
 #include "thumbnails/BmpThumbnail.h"
 #include "thumbnails/Thumbnail.h"
@@ -14,9 +15,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <climits>
 
@@ -35,7 +33,7 @@ char* toString(BmpThumbnailOutcome outcome) {
 namespace {
 
 AnsiString Ansi(const QString& path) {
-    return FromNativePath(path.toStdString()).value();
+    return FromNativePath(QDir::toNativeSeparators(path).toStdString()).value();
 }
 
 // The stretch onto `size` written out independently of the code under test.
@@ -86,11 +84,11 @@ QImage FullDecode(const QByteArray& bytes) {
 }
 
 BmpThumbnailOutcome FastOutcome(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenFileForReads(Ansi(path));
     if (fd < 0)
         return BmpThumbnailOutcome::NotHandled;
     const BmpThumbnailOutcome outcome = ReadBmpThumbnail(fd).outcome;
-    ::close(fd);
+    CloseFileForReads(fd);
     return outcome;
 }
 
@@ -618,11 +616,11 @@ void TestThumbnail::sampledAtTheSizeAsked() {
     const QByteArray bytes = PatternBmp(Direct(40, 24, 97, 45));
     const QString path = WriteFile(QStringLiteral("sampled.bmp"), bytes);
 
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenFileForReads(Ansi(path));
     QVERIFY(fd >= 0);
     const BmpThumbnailResult result =
         ReadBmpSampled(fd, target, atMost ? SampledSize::AtMost : SampledSize::Exactly);
-    ::close(fd);
+    CloseFileForReads(fd);
 
     if (!expected.isValid()) {
         QCOMPARE(result.outcome, BmpThumbnailOutcome::NotHandled);
