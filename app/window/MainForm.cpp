@@ -119,12 +119,16 @@ AnsiString ChangedTableQuestion(const AnsiString& name) {
 AnsiString SaveFailedText(const std::vector<const TTextureInfo*>& records,
                           const TextureWriteFault& fault) {
     AnsiString text = AnsiText("景観設計の材料データファイルの保存に失敗しました。");
+    // Appended piece by piece: GCC 12 at -O3 takes "\r" + string for an overlapping copy
+    // (-Wrestrict).
     if (fault.Error != WriteError::None)
-        text += "\r" + WriteErrorText(fault.Error);
+        text.append("\r").append(WriteErrorText(fault.Error));
     if (fault.Record >= 0 && static_cast<std::size_t>(fault.Record) < records.size())
-        text += AnsiText("\r工法名：") +
-                records[static_cast<std::size_t>(fault.Record)]->MethodName + AnsiText("\r[") +
-                AnsiText(FieldCaption(fault.Field)) + AnsiText("]の値を書き込めません。");
+        text.append(AnsiText("\r工法名："))
+            .append(records[static_cast<std::size_t>(fault.Record)]->MethodName)
+            .append(AnsiText("\r["))
+            .append(AnsiText(FieldCaption(fault.Field)))
+            .append(AnsiText("]の値を書き込めません。"));
     return text;
 }
 

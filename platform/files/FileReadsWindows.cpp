@@ -25,7 +25,19 @@ constexpr std::size_t MaxReadSize = 1u << 30;
 
 int OpenFileForReads(const AnsiString& path) {
     const std::optional<std::wstring> wide = WidePath(path);
-    return wide ? _wopen(wide->c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT) : -1;
+    if (!wide)
+        return -1;
+    // The C run-time's own open would keep others from deleting or replacing the file while a
+    // thumbnail is read: the user's own file manager, or the safe writer replacing a texture.
+    const HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return -1;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0)
+        CloseHandle(handle);
+    return fd;
 }
 
 void CloseFileForReads(int fd) {

@@ -38,7 +38,7 @@ public:
         WriteBytes(Path("three.LTD"), TableBytes({BrickLine, LawnLine, GraniteLine}));
         std::vector<std::string> arguments;
         if (commandLineFile)
-            arguments.push_back(Path(commandLineFile).toStdString());
+            arguments.push_back(QDir::toNativeSeparators(Path(commandLineFile)).toStdString());
         form = new TMainForm(std::move(arguments));
         form->show();
         form->activateWindow();

@@ -6,6 +6,7 @@
 #include "app/window/MainForm.h"
 #include "controls/DecEditIF.h"
 #include "dialogs/EditMaterial.h"
+#include "platform/text/FileNames.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/QtText.h"
 
@@ -401,20 +402,20 @@ private Q_SLOTS:
         ui->AnswerFileDialog(Ansi(Path("session")));
         form->BitBtnSave->click();
         QVERIFY(!form->IsModified());
-        const std::string folder = Ansi(dir->path());
+        const std::string folder = Ansi(dir->path()) + PathDelimiter;
         const AnsiString expected = TableBytes({
             ("\"レンガ敷き\",\"" + folder +
-             "/brick.bmp\",\"1\",\"0.200\",\"0\",\"ソ表工業\",\"03-5555-0101\","
+             "brick.bmp\",\"1\",\"0.200\",\"0\",\"ソ表工業\",\"03-5555-0101\","
              "\"http://www.example.com/brick\",\"2.063\",\"備考１\"")
                 .c_str(),
             ("\"芝生\",\"" + folder +
-             "/lawn.bmp\",\"2\",\"1.000\",\"12\",\"緑化工業\",\"06-5555-0202\",\"\",\"0.000\",\"\"")
+             "lawn.bmp\",\"2\",\"1.000\",\"12\",\"緑化工業\",\"06-5555-0202\",\"\",\"0.000\",\"\"")
                 .c_str(),
             ("\"砂利敷き\",\"" + folder +
-             "/gravel.bmp\",\"1\",\"1.000\",\"0\",\"\",\"\",\"\",\"0.000\",\"\"")
+             "gravel.bmp\",\"1\",\"1.000\",\"0\",\"\",\"\",\"\",\"0.000\",\"\"")
                 .c_str(),
             ("\"芝生\",\"" + folder +
-             "/lawn.bmp\",\"2\",\"1.000\",\"12\",\"緑化工業\",\"06-5555-0202\",\"\",\"0.000\",\"\"")
+             "lawn.bmp\",\"2\",\"1.000\",\"12\",\"緑化工業\",\"06-5555-0202\",\"\",\"0.000\",\"\"")
                 .c_str(),
         });
         QCOMPARE(ReadBytes(Path("session.LTD")), expected);

@@ -152,9 +152,11 @@ private Q_SLOTS:
             ClickOk(dialog);
         });
         w.form->ButtonEditClick();
-        QFile::remove(
-            w.Path("elsewhere/granite.bmp")); // gone; granite.bmp beside the table is another
-        w.ui->AnswerMessage(IDYES);           // search
+        // Gone; granite.bmp beside the table is another. Windows lets a file that is still open
+        // (its new thumbnail being read) be found until the reader closes it.
+        QVERIFY(WaitForThumbnails(*w.form));
+        QVERIFY(QFile::remove(w.Path("elsewhere/granite.bmp")));
+        w.ui->AnswerMessage(IDYES); // search
         w.ui->AnswerFileDialog(Ansi(w.Path("found")));
         w.ui->AnswerMessage(IDOK); // the summary; nothing is asked about granite.bmp
         w.form->TableTools.FindMissingTextures->trigger();

@@ -377,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(skipped.contains(QStringLiteral("broken.png")));
         QVERIFY(!skipped.contains(QStringLiteral("pond")));
         // The picture became a BMP beside the table, which the row names.
-        QCOMPARE(ToQString(w.List().Item(3).Data->TextureFile), w.Path("pond.bmp"));
+        QCOMPARE(w.List().Item(3).Data->TextureFile, Ansi(w.Path("pond.bmp")));
         QCOMPARE(QImage(w.Path("pond.bmp")).pixelColor(5, 5), QColor(10, 20, 200));
         QCOMPARE(w.ThumbnailColor(4), QColor(150, 100, 50));
         QCOMPARE(Steps(), 1);
@@ -397,7 +397,7 @@ private Q_SLOTS:
         OnEditDialog(ClickCancel); // the material stays as the drop made it
         QVERIFY(Form().ListModel().dropMimeData(&dropped, Qt::CopyAction, -1, -1, {}));
         QTRY_COMPARE(w.Names(), QStringLiteral("sand"));
-        QCOMPARE(ToQString(w.List().Item(0).Data->TextureFile), w.Path("photos/sand.bmp"));
+        QCOMPARE(w.List().Item(0).Data->TextureFile, Ansi(w.Path("photos/sand.bmp")));
         QVERIFY(QFile::exists(w.Path("photos/sand.bmp")));
         QVERIFY(Form().ButtonDel->isEnabled());
         QVERIFY(Form().ButtonEdit->isEnabled());

@@ -112,9 +112,21 @@ quint16 Le16(const QByteArray& bytes, int at) {
                                 static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
-AnsiString Ansi(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdString();
+// A path as the program holds and shows it: with the platform's own delimiter.
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
 }
+
+AnsiString Ansi(const QString& path) {
+    return Native(path).toStdString();
+}
+
+// Windows finds a file under any letter case, and the program takes the name it was given there.
+#ifdef _WIN32
+constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseSensitive;
+#endif
 
 // The thumbnail the BMP reader itself makes of `path` (no fallback to a full decode).
 BmpThumbnailResult ReadWithBmpReader(const QString& path) {
@@ -279,7 +291,7 @@ void TestPictureImport::convertedBitmapPath() {
     QFETCH(QString, tableFolder);
     QFETCH(QString, expected);
     QCOMPARE(QString::fromStdString(ConvertedBitmapPath(Ansi(picture), Ansi(tableFolder))),
-             expected);
+             Native(expected));
 }
 
 void TestPictureImport::pickConvertsBesideTheTable_data() {
@@ -294,7 +306,8 @@ void TestPictureImport::pickConvertsBesideTheTable() {
     const QString table = Folder(QStringLiteral("table"));
     const QString source =
         Save(TwoColourPicture(64, 32), photos + QStringLiteral("/Kawara.jpeg"), "jpeg");
-    const QString expected = (tableHasFolder ? table : photos) + QStringLiteral("/Kawara.bmp");
+    const QString expected =
+        Native((tableHasFolder ? table : photos) + QStringLiteral("/Kawara.bmp"));
 
     auto* dialog = new TDlgEditMaterial;
     dialog->TableFolder = tableHasFolder ? Ansi(table) : AnsiString();
@@ -331,7 +344,7 @@ void TestPictureImport::pickAsksBeforeReplacingABitmap() {
     QFETCH(QString, existingName);
     QFETCH(int, answer);
     const QString table = Folder(QStringLiteral("table"));
-    const QString existing = table + QLatin1Char('/') + existingName;
+    const QString existing = Native(table + QLatin1Char('/') + existingName);
     QImage old(10, 10, QImage::Format_RGB32);
     old.fill(Qt::green);
     QVERIFY(old.save(existing, "BMP"));
@@ -348,10 +361,14 @@ void TestPictureImport::pickAsksBeforeReplacingABitmap() {
     QVERIFY(dialog->WritePendingPicture()); // confirmed
 
     QCOMPARE(FUi->Messages().size(), std::size_t(2));
-    QVERIFY(QString::fromStdString(Cp932ToUtf8Lossy(FUi->Messages()[1].text)).contains(existing));
-    QCOMPARE(QDir(table).entryList(QDir::Files), QStringList{existingName}); // no second file
+    QVERIFY(QString::fromStdString(Cp932ToUtf8Lossy(FUi->Messages()[1].text))
+                .contains(existing, FileNameCase));
+    const QStringList files = QDir(table).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1); // no second file
+    QCOMPARE(files[0].compare(existingName, FileNameCase), 0);
     if (answer == IDYES) {
-        QCOMPARE(QString::fromStdString(dialog->OpenDialog.FileName), existing);
+        QCOMPARE(
+            QString::fromStdString(dialog->OpenDialog.FileName).compare(existing, FileNameCase), 0);
         QCOMPARE(QImage(existing).size(), QSize(64, 32));
         QTRY_VERIFY(!dialog->PreviewPending());
         QVERIFY(dialog->Image->HasPicture());
@@ -388,7 +405,8 @@ void TestPictureImport::unreadablePictureIsReported() {
     dialog->SpeedButtonClick(dialog->SpeedButton);
     QCOMPARE(FUi->Messages().size(), std::size_t(1));
     QCOMPARE(FUi->Messages()[0].flags, unsigned(MB_OK | MB_ICONERROR));
-    QVERIFY(QString::fromStdString(Cp932ToUtf8Lossy(FUi->Messages()[0].text)).contains(source));
+    QVERIFY(
+        QString::fromStdString(Cp932ToUtf8Lossy(FUi->Messages()[0].text)).contains(Native(source)));
     QVERIFY(dialog->OpenDialog.FileName.empty());
     QVERIFY(!QFile::exists(Path(QStringLiteral("broken.bmp"))));
     delete dialog;
@@ -408,7 +426,7 @@ void TestPictureImport::failedWriteIsReported() {
     QCOMPARE(FUi->Messages().size(), std::size_t(2));
     QCOMPARE(Cp932ToUtf8Lossy(FUi->Messages()[1].title), std::string("IOエラー"));
     QVERIFY(QString::fromStdString(Cp932ToUtf8Lossy(FUi->Messages()[1].text))
-                .contains(table + QStringLiteral("/b.bmp")));
+                .contains(Native(table + QStringLiteral("/b.bmp"))));
     delete dialog;
 }
 

@@ -355,17 +355,17 @@ private Q_SLOTS:
     void deletingSeveralRowsAndUndoingComparedWithTheFile() {
         const QString table = SavedTable("eight.LTD", 8);
         const AnsiString loaded = ReadBytes(table);
-        QCOMPARE(document.Load(table.toStdString()), int(TableLoaded));
+        QCOMPARE(document.Load(AnsiPath(table)), int(TableLoaded));
         document.DeleteRows({6, 1, 3, 4});
         QVERIFY(document.IsModified());
-        QVERIFY(document.Save(Path("four.LTD").toStdString()));
+        QVERIFY(document.Save(AnsiPath(Path("four.LTD"))));
         TTableDocument reread;
-        QCOMPARE(reread.Load(Path("four.LTD").toStdString()), int(TableLoaded));
+        QCOMPARE(reread.Load(AnsiPath(Path("four.LTD"))), int(TableLoaded));
         QCOMPARE(Names(reread), QStringLiteral("0|2|5|7"));
         document.History().Undo();
         QVERIFY(document.IsModified()); // no longer the rows of four.LTD
         QVERIFY(RowsEqualFile(document, table));
-        QVERIFY(document.Save(Path("again.LTD").toStdString()));
+        QVERIFY(document.Save(AnsiPath(Path("again.LTD"))));
         QCOMPARE(ReadBytes(Path("again.LTD")), loaded);
     }
 

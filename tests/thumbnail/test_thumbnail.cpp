@@ -3,6 +3,7 @@
 #include "BmpFile.h"
 #include "data/TextureDataTable.h"
 #include "platform/files/FileReads.h"
+#include "platform/files/SafeWriter.h"
 #include "platform/text/FileNames.h"
 #include "thumbnails/BmpThumbnail.h"
 #include "thumbnails/Thumbnail.h"
@@ -243,6 +244,7 @@ private Q_SLOTS:
     void nameFoundIgnoringCase_data();
     void nameFoundIgnoringCase();
     void leavesNoFileBehind();
+    void fileBeingReadCanBeReplacedAndDeleted();
     void sampleTableReadsWithItsTextures();
 
 private:
@@ -673,6 +675,23 @@ void TestThumbnail::leavesNoFileBehind() {
 
     QCOMPARE(textures.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), texturesBefore);
     QCOMPARE(executableFolder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), executableBefore);
+}
+
+// A texture whose thumbnail is being read can still be replaced (a converted picture written over
+// it) and deleted (by the user, elsewhere): the reader never locks it.
+void TestThumbnail::fileBeingReadCanBeReplacedAndDeleted() {
+    const QString path = WriteFile(QStringLiteral("open.bmp"), PatternBmp(Direct(40, 24, 64, 64)));
+    const QByteArray replacement = PatternBmp(Direct(40, 24, 32, 32));
+    const int fd = OpenFileForReads(Ansi(path));
+    QVERIFY(fd >= 0);
+    QCOMPARE(WriteWholeFile(Ansi(path), replacement.toStdString()), WriteError::None);
+    QFile replaced(path);
+    QVERIFY(replaced.open(QIODevice::ReadOnly));
+    QCOMPARE(replaced.readAll(), replacement);
+    replaced.close();
+    QVERIFY(QFile::remove(path));
+    CloseFileForReads(fd);
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestThumbnail::sampleTableReadsWithItsTextures() {

@@ -186,7 +186,8 @@ private Q_SLOTS:
         QCOMPARE(startFolder, dir.path());
         QCOMPARE(filters, QStringList{Utf8("景観設計材料ﾌｧｲﾙ (*.LTD) (*.[Ll][Tt][Dd])")});
         QVERIFY(chosen.has_value());
-        QCOMPARE(*chosen, dir.filePath(QStringLiteral("lower.ltd")).toStdString());
+        QCOMPARE(*chosen,
+                 QDir::toNativeSeparators(dir.filePath(QStringLiteral("lower.ltd"))).toStdString());
     }
 
     void openDialogAddsTheDefaultExtensionToATypedName_data() {
@@ -221,7 +222,7 @@ private Q_SLOTS:
         request.initialDir = dir.path().toStdString();
         const std::optional<AnsiString> result = RunFileDialog(nullptr, request);
         QVERIFY(result.has_value());
-        QCOMPARE(QString::fromStdString(*result), dir.filePath(chosen));
+        QCOMPARE(QString::fromStdString(*result), QDir::toNativeSeparators(dir.filePath(chosen)));
     }
 
     void cancelledFileDialogGivesNothing() {
@@ -359,10 +360,15 @@ private Q_SLOTS:
                     right = std::max(right, header->sectionViewportPosition(column) +
                                                 header->sectionSize(column));
                 }
-                if (right > view->viewport()->width())
+                if (right > view->viewport()->width()) {
                     cut << QStringLiteral("columns end at %1 of %2")
                                .arg(right)
                                .arg(view->viewport()->width());
+                    for (int column = 0; column < header->count(); ++column)
+                        cut << QStringLiteral("column %1 is %2 wide")
+                                   .arg(column)
+                                   .arg(header->sectionSize(column));
+                }
                 dialog.reject();
             });
         });
