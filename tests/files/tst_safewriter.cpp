@@ -194,6 +194,7 @@ void TestSafeWriter::ReplacesWhole(const QString& folder) {
 void TestSafeWriter::KeepsMode(const QString& folder) {
     const QString path = folder + QStringLiteral("/t.LTD");
     QVERIFY(WriteBytes(path, "old"));
+    // Mode 0640, or the hidden attribute; a file system without modes keeps its own.
     const FileMarks before = SetMarks(path, MarksToKeep().front().second);
     WriteError written = WriteError::NotOpen;
     {
