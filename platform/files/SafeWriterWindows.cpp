@@ -1,8 +1,10 @@
 // The one safe writer on Windows. The bytes go to a named temporary beside the target (Windows
 // has no unnamed files), are flushed with FlushFileBuffers, and the temporary then takes the
 // target's name: ReplaceFileW for an existing target, so that it keeps its attributes and
-// security, else MoveFileExW with MOVEFILE_WRITE_THROUGH. Never-replace writes move without
-// replacing, which fails when any file has the name. Names go as UTF-16 from code page 932.
+// security, else MoveFileExW with MOVEFILE_WRITE_THROUGH. The attributes a user sets go to the
+// temporary first, as ReplaceFileW does not carry them everywhere (Wine's does not) and
+// MoveFileExW never does. Never-replace writes move without replacing, which fails when any
+// file has the name. Names go as UTF-16 from code page 932.
 #include "SafeWriter.h"
 
 #include "FileCompare.h"
@@ -25,6 +27,10 @@
 namespace {
 
 constexpr std::size_t FlushSize = 1 << 16;
+// The attributes a user gives a file, which its new bytes keep. A read-only file is refused
+// instead, and the archive attribute marks a changed file, as a replaced one is.
+constexpr DWORD KeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 // StaleTemporaryAge in FILETIME steps of 100 ns.
 constexpr std::uint64_t StaleAfter =
     std::chrono::duration_cast<std::chrono::nanoseconds>(StaleTemporaryAge).count() / 100;
@@ -194,21 +200,31 @@ struct SafeWriter::Impl {
     }
 
     // The temporary takes the target's name.
-    bool PutInPlace() {
-        if (mode == WriteMode::NeverReplace) {
-            if (NameTaken(targetName))
-                return Fail(WriteError::NameTaken);
-            if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
-                return true;
-            const DWORD code = GetLastError();
-            return Fail(code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS
-                            ? WriteError::NameTaken
-                            : WriteError::WriteFailed);
-        }
-        if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
-            ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    bool PutInPlace() { return mode == WriteMode::NeverReplace ? PutNew() : Replace(); }
+
+    bool PutNew() {
+        if (NameTaken(targetName))
+            return Fail(WriteError::NameTaken);
+        if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
             return true;
+        const DWORD code = GetLastError();
+        return Fail(code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS
+                        ? WriteError::NameTaken
+                        : WriteError::WriteFailed);
+    }
+
+    // The target may have become a folder since Open: Wine's ReplaceFileW would move it aside.
+    bool Replace() {
+        const DWORD existing = GetFileAttributesW(target.c_str());
+        if (existing != INVALID_FILE_ATTRIBUTES) {
+            if ((existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+                return Fail(WriteError::NotAFile);
+            if ((existing & KeptAttributes) != 0)
+                SetFileAttributesW(temporary.c_str(), existing & KeptAttributes);
+            if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+                return true;
+        }
         if (MoveFileExW(temporary.c_str(), target.c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;

@@ -1,10 +1,11 @@
 // The one safe writer: its contract as one table of cases, run on every file system this test
-// can mount (tmpfs, vfat, exFAT; the plain temporary folder always), and its finer points on the
-// temporary folder. Run again with tests/files/NoLinkShim.c preloaded, the same table shows the
-// fallback where link() and O_TMPFILE are refused.
+// can mount (tmpfs, vfat, exFAT on Linux; the plain temporary folder always), and its finer
+// points on the temporary folder. On Windows a file's attributes stand for its mode. Run again
+// on Linux with tests/files/NoLinkShim.c preloaded, the same table shows the fallback where
+// link() and O_TMPFILE are refused.
 #include "FileFixtures.h"
-#include "FileSystems.h"
 #include "ScriptedUi.h"
+#include "WriterPlatform.h"
 #include "platform/files/SafeWriter.h"
 #include "platform/files/SafeWriterParts.h"
 #include "platform/text/Encoding.h"
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -65,15 +65,6 @@ AnsiString A(const QString& path) {
     return AnsiPath(path);
 }
 
-mode_t ModeOf(const QString& path) {
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-bool Chmod(const QString& path, mode_t mode) {
-    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
-
 QStringList TemporariesIn(const QString& folder) {
     QStringList found;
     for (const QString& name : FilesIn(folder))
@@ -93,7 +84,7 @@ class TestSafeWriter : public QObject {
     Q_OBJECT
 
     QTemporaryDir plain;
-    std::vector<std::unique_ptr<MountedFileSystem>> mounted;
+    std::unique_ptr<TestFileSystems> mounted;
     std::vector<std::pair<QString, QString>> fileSystems; // name, root folder
     int rows = 0;
 
@@ -130,16 +121,9 @@ private Q_SLOTS:
 void TestSafeWriter::initTestCase() {
     QVERIFY(plain.isValid());
     fileSystems.emplace_back(QStringLiteral("temporary folder"), plain.path());
-    for (const char* kind : {"tmpfs", "vfat", "exfat"}) {
-        auto fs = std::make_unique<MountedFileSystem>(QString::fromLatin1(kind));
-        if (!fs->Mounted()) {
-            qInfo("%s: skipped: %s", kind, qPrintable(fs->Reason()));
-            continue;
-        }
-        qInfo("%s: mounted by %s", kind, qPrintable(fs->How()));
-        fileSystems.emplace_back(QString::fromLatin1(kind), fs->Path());
-        mounted.push_back(std::move(fs));
-    }
+    mounted = std::make_unique<TestFileSystems>();
+    for (const auto& root : mounted->Roots())
+        fileSystems.push_back(root);
     if (ExpectNamedTemporaries())
         qInfo("link() and O_TMPFILE refused by the preloaded shim");
 }
@@ -210,19 +194,23 @@ void TestSafeWriter::ReplacesWhole(const QString& folder) {
 void TestSafeWriter::KeepsMode(const QString& folder) {
     const QString path = folder + QStringLiteral("/t.LTD");
     QVERIFY(WriteBytes(path, "old"));
-    Chmod(path, 0640); // a file system without modes keeps its own
-    const mode_t before = ModeOf(path);
-    const mode_t mask = ::umask(077);
-    const WriteError written = WriteWholeFile(A(path), "new");
-    ::umask(mask);
+    // Mode 0640, or the hidden attribute; a file system without modes keeps its own.
+    const FileMarks before = SetMarks(path, MarksToKeep().front().second);
+    WriteError written = WriteError::NotOpen;
+    {
+        NewFileMask strict(077);
+        written = WriteWholeFile(A(path), "new");
+    }
     QCOMPARE(written, WriteError::None);
-    QCOMPARE(ModeOf(path), before);
+    QCOMPARE(MarksOf(path), before);
 }
 
 void TestSafeWriter::WritesThroughLink(const QString& folder) {
     const QString file = folder + QStringLiteral("/real.LTD");
     const QString link = folder + QStringLiteral("/link.LTD");
     QVERIFY(WriteBytes(file, "old"));
+    if (const char* why = WhyNoSymbolicLinks())
+        QSKIP(why);
     if (!QFile::link(file, link))
         QSKIP("no symbolic links on this file system");
     QCOMPARE(WriteWholeFile(A(link), "new"), WriteError::None);
@@ -233,8 +221,7 @@ void TestSafeWriter::WritesThroughLink(const QString& folder) {
 void TestSafeWriter::RefusesReadOnlyFile(const QString& folder) {
     const QString path = folder + QStringLiteral("/t.LTD");
     QVERIFY(WriteBytes(path, "old"));
-    Chmod(path, 0444);
-    if ((ModeOf(path) & 0222) != 0)
+    if (!MakeReadOnly(path))
         QSKIP("this file system keeps no read-only mark");
     SafeWriter writer;
     QVERIFY(!writer.Open(A(path)));
@@ -243,7 +230,7 @@ void TestSafeWriter::RefusesReadOnlyFile(const QString& folder) {
     QVERIFY(!writer.Commit());
     QCOMPARE(ReadBytes(path), QByteArray("old"));
     QTRY_COMPARE(FilesIn(folder), QStringList{QStringLiteral("t.LTD")});
-    Chmod(path, 0644);
+    MakeWritable(path);
 }
 
 void TestSafeWriter::DiscardLeavesTarget(const QString& folder) {
@@ -340,15 +327,13 @@ void TestSafeWriter::CleanupRemovesOnlyOurStaleTemporaries(const QString& folder
     }
     QStringList expected = kept;
     const QString others = QStringLiteral(".x.LTD.sorvane-2222222222222222.tmp");
-    const QByteArray othersPath = QFile::encodeName(folder + QLatin1Char('/') + others);
-    QVERIFY(WriteBytes(folder + QLatin1Char('/') + others, "another user's"));
-    QVERIFY(AgeFile(folder + QLatin1Char('/') + others, 11 * 60));
-    struct stat info {};
-    if (::chown(othersPath.constData(), 12345, 12345) == 0 &&
-        ::stat(othersPath.constData(), &info) == 0 && info.st_uid == 12345)
+    const QString othersPath = folder + QLatin1Char('/') + others;
+    QVERIFY(WriteBytes(othersPath, "another user's"));
+    QVERIFY(AgeFile(othersPath, 11 * 60));
+    if (GiveToAnotherUser(othersPath))
         expected << others;
     else
-        ::unlink(othersPath.constData()); // one owner for all files on this file system
+        QVERIFY(QFile::remove(othersPath)); // one owner for all files on this file system
     const QString sub = QString::fromLatin1(".folder.LTD.sorvane-3333333333333333.tmp");
     QVERIFY(QDir(folder).mkdir(sub));
 
@@ -399,31 +384,29 @@ void TestSafeWriter::writerWritesCrLfAndReplaces() {
 }
 
 void TestSafeWriter::writerKeepsPermissions_data() {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("0640") << 0640;
-    QTest::newRow("0600") << 0600;
-    QTest::newRow("0666, wider than the umask lets a new file be") << 0666;
+    QTest::addColumn<FileMarks>("marks");
+    for (const auto& [name, marks] : MarksToKeep())
+        QTest::newRow(name) << marks;
 }
 
 void TestSafeWriter::writerKeepsPermissions() {
-    QFETCH(int, mode);
+    QFETCH(FileMarks, marks);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("t.LTD"));
     QVERIFY(WriteBytes(path, "old"));
-    const mode_t previousMask = ::umask(022);
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0);
+    NewFileMask usual(022);
+    QCOMPARE(SetMarks(path, marks), marks);
     SafeWriter writer;
     QVERIFY(writer.Open(AnsiPath(path)));
     QVERIFY(writer.WriteLine("new"));
     QVERIFY(writer.Commit());
-    struct stat info {};
-    QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
-    ::umask(previousMask);
-    QCOMPARE(info.st_mode & 07777, static_cast<mode_t>(mode));
+    QCOMPARE(MarksOf(path), marks);
 }
 
 void TestSafeWriter::writerFollowsSymbolicLink() {
+    if (const char* why = WhyNoSymbolicLinks())
+        QSKIP(why);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("real.LTD"));
@@ -483,8 +466,8 @@ void TestSafeWriter::writerFailures() {
 }
 
 void TestSafeWriter::writerRefusesReadOnlyFolder() {
-    if (RunningAsRoot())
-        QSKIP("root may write into a read-only folder");
+    if (const char* why = WhyNoReadOnlyFolder())
+        QSKIP(why);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("t.LTD"));
