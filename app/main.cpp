@@ -7,6 +7,7 @@
 #include "platform/ui/Translation.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 
 int main(int argc, char* argv[]) {
@@ -19,10 +20,11 @@ int main(int argc, char* argv[]) {
     InitHtmlHelp();
 
     // As UTF-8 from Qt's Unicode arguments: on Windows argv holds the system's code page, which
-    // may not hold a Japanese file name.
+    // may not hold a Japanese file name. The table's path gets the platform's own delimiter, as
+    // the texture paths made from it are kept in the table.
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments().mid(1))
-        arguments.push_back(argument.toStdString());
+        arguments.push_back(QDir::toNativeSeparators(argument).toStdString());
     QPointer<TMainForm> MainForm = new TMainForm(std::move(arguments));
     ReportFirstPaintIfAsked(*MainForm);
     MainForm->show();

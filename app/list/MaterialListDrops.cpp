@@ -2,6 +2,7 @@
 // manager. The model only reports what was dropped; the window runs the document's commands.
 #include "MaterialList.h"
 
+#include <QDir>
 #include <QMimeData>
 #include <QUrl>
 
@@ -22,11 +23,13 @@ std::vector<int> DraggedRows(const QMimeData& data) {
     return rows;
 }
 
+// The dropped files' paths as the system writes them: a URL gives '/' on Windows too, and a
+// texture path kept in the table has the platform's own delimiter.
 QStringList LocalFiles(const QMimeData& data) {
     QStringList paths;
     for (const QUrl& url : data.urls())
         if (url.isLocalFile())
-            paths << url.toLocalFile();
+            paths << QDir::toNativeSeparators(url.toLocalFile());
     return paths;
 }
 
